@@ -1,0 +1,153 @@
+#pragma once
+
+#include <corvanta/core/variant.h>
+#include <corvanta/db/backend.h>
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace corvanta::db {
+
+class Database;
+class Session;
+
+//! A named parameter of a query (":name" in its SQL, matched without regard to case; every
+//! occurrence takes this one value). Typed by the setter last used; an empty text binds as null.
+class Param {
+public:
+    explicit Param(const QString& name) : name_(name) {}
+    QString name() const { return name_; }
+    void setAsFloat(double v) { value_ = core::Variant(v); }
+    void setAsInteger(qint64 v) { value_ = core::Variant(v); }
+    void setAsString(const QString& v);
+    void setAsDateTime(const QDateTime& v) { value_ = core::Variant(v); }
+    void setValue(const core::Variant& v);
+    void clear() { value_ = core::Variant(); }
+    const core::Variant& value() const { return value_; }
+
+private:
+    QString name_;
+    core::Variant value_;
+};
+
+//! A column of the current row.
+class Field {
+public:
+    QString fieldName() const { return name_; }
+    int index() const { return index_; }
+    //! The type of the current value (Null for a null value).
+    core::Variant::Type dataType() const { return value().type(); }
+    bool isNull() const { return value().isNull(); }
+    core::Variant value() const;
+    QString asString() const { return value().toString(); }
+    double asFloat() const { return value().toDouble(); }
+    qint64 asInteger() const { return value().toInt(); }
+    QDateTime asDateTime() const { return value().toDateTime(); }
+    QByteArray asBytes() const { return value().toBytes(); }
+    //! Text as a grid shows it; with a display format ("#,0.00", "dd/mm/yyyy") when one is set.
+    QString displayText() const;
+    QString displayFormat() const { return displayFormat_; }
+    void setDisplayFormat(const QString& f) { displayFormat_ = f; }
+
+private:
+    friend class Query;
+    Field(const Query* q, const QString& name, int index) : q_(q), name_(name), index_(index) {}
+    const Query* q_;
+    QString name_;
+    int index_;
+    QString displayFormat_;
+};
+
+//! A statement on a database named by alias, as the system writes it (Oracle SQL, lines of text).
+//! Rows are fetched as the query moves, so a large result opens at once; rows seen are kept, so the
+//! query also moves back. Errors are DatabaseError naming the problem with the database's message.
+class Query {
+public:
+    explicit Query(const QString& databaseName = QStringLiteral("Data_Base"), Session* session = nullptr);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    QString databaseName() const { return dbName_; }
+    void setDatabaseName(const QString& name);
+
+    //! The SQL lines; changing them closes the query and rebuilds the parameter list.
+    QStringList sql() const { return sql_; }
+    void setSql(const QStringList& lines);
+    void setSql(const QString& text) { setSql(QStringList{text}); }
+    void addSql(const QString& line);
+    void clearSql() { setSql(QStringList{}); }
+    QString sqlText() const { return sql_.join(QLatin1Char('\n')); }
+
+    int paramCount() const { return int(params_.size()); }
+    Param& param(int i) { return *params_[size_t(i)]; }
+    //! Throws DatabaseError "Parameter 'x' not found" when the SQL names no such parameter.
+    Param& paramByName(const QString& name);
+    Param* findParam(const QString& name);
+
+    //! Runs a statement that returns rows and moves to the first row.
+    void open();
+    //! Runs a statement without a result.
+    void execSql();
+    void close();
+    bool isActive() const { return active_; }
+
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool isEmpty() const;
+    //! 1-based number of the current row; 0 when there is none.
+    int recNo() const { return isEmpty() ? 0 : pos_ + 1; }
+    //! Reads every remaining row and gives the count.
+    int recordCount();
+
+    int fieldCount() const { return int(fields_.size()); }
+    Field& field(int i);
+    //! Throws DatabaseError "Field 'x' not found" when the result has no such column.
+    Field& fieldByName(const QString& name);
+    Field* findField(const QString& name);
+    QStringList fieldNames() const;
+
+    //! When set, rows already passed are dropped (no prior()); for one-way walks over large results.
+    void setUnidirectional(bool on) { unidirectional_ = on; }
+
+    Database* database() const;
+
+private:
+    friend class Field;
+    friend class Database;
+    const core::Variant& currentValue(int col) const;
+    bool fetchOne();
+    QVector<BoundParam> boundParams() const;
+    void ensureRow(int index);
+
+    QString dbName_;
+    Session* session_;
+    QStringList sql_;
+    std::vector<std::unique_ptr<Param>> params_;
+    QStringList paramOrder_; // occurrences, lower case
+    std::vector<std::unique_ptr<Field>> fields_;
+    std::unique_ptr<Cursor> cursor_;
+    std::vector<QVector<core::Variant>> rows_;
+    int rowBase_ = 0; // index of rows_[0] (unidirectional walks drop earlier rows)
+    int pos_ = 0;
+    bool active_ = false;
+    bool eof_ = true;
+    bool bof_ = true;
+    bool exhausted_ = true;
+    bool unidirectional_ = false;
+    Database* attachedTo_ = nullptr;
+};
+
+//! Lists the parameter names of a statement in order of occurrence (lower case, without colon),
+//! skipping quoted texts, quoted names and comments.
+QStringList parameterNames(const QString& sql);
+
+} // namespace corvanta::db
