@@ -3,7 +3,8 @@
 namespace corvanta::i18n {
 
 LanguageDispatcher::LanguageDispatcher(QObject* parent)
-    : QObject(parent), names_{QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")} {}
+    : QObject(parent), names_{QStringLiteral("Portuguese"), QStringLiteral("Spanish"),
+                              QStringLiteral("English")} {}
 
 void LanguageDispatcher::setActiveLanguage(int language) {
     if (language < 1 || language > names_.size())

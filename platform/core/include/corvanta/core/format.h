@@ -38,7 +38,8 @@ std::optional<qint64> strToInt(const QString& text);
 //! Formats a date-time with the ERP's specifiers: d dd ddd dddd ddddd (short date) m mm mmm mmmm
 //! yy yyyy h hh n nn s ss z zzz am/pm, "/" and ":" as the settings' separators, quoted text literal.
 //! An "m" right after an hour specifier means minutes.
-QString formatDateTime(const QString& format, const QDateTime& dt, const FormatSettings& fs = formatSettings());
+QString formatDateTime(const QString& format, const QDateTime& dt,
+                       const FormatSettings& fs = formatSettings());
 //! Short date, plus the long time when the time is not midnight.
 QString dateTimeToStr(const QDateTime& dt, const FormatSettings& fs = formatSettings());
 //! Parses a date in the short date format (day, month, year in its order); nullopt when not a date.

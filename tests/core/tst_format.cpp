@@ -1,0 +1,166 @@
+#include <corvanta/core/format.h>
+#include <corvanta/core/variant.h>
+
+#include <QtTest>
+
+using namespace corvanta::core;
+
+class TestFormat : public QObject {
+    Q_OBJECT
+private slots:
+    void formatFloat_data();
+    void formatFloat();
+    void formatFloatOtherSeparators();
+    void floatToStr_data();
+    void floatToStr();
+    void strToFloat_data();
+    void strToFloat();
+    void formatDateTime_data();
+    void formatDateTime();
+    void dayCountRoundTrip();
+    void variantConversions();
+};
+
+void TestFormat::formatFloat_data() {
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+
+    // grouping and decimals in the plants' settings
+    QTest::newRow("grouped amount") << "#,###,##0.00" << 1234.5 << "1.234,50";
+    QTest::newRow("grouped millions") << "###,###,##0.00" << 1234567.891 << "1.234.567,89";
+    QTest::newRow("grouped small") << "###,###,##0.00" << 0.5 << "0,50";
+    QTest::newRow("weight three decimals") << "#,###,###0.000" << 12345.6789 << "12.345,679";
+    QTest::newRow("weight zero") << "#,###,###0.000" << 0.0 << "0,000";
+    QTest::newRow("grouped two") << "##,###.000" << 1500.25 << "1.500,250";
+    QTest::newRow("grouped no int zero") << "##,###.000" << 0.25 << ",250";
+    // fixed digits
+    QTest::newRow("six zeros") << "000000" << 148.0 << "000148";
+    QTest::newRow("six zeros longer") << "000000" << 1234567.0 << "1234567";
+    QTest::newRow("two zeros") << "00" << 7.0 << "07";
+    QTest::newRow("hash zero") << "#0" << 0.0 << "0";
+    QTest::newRow("hashes") << "#######" << 4711.0 << "4711";
+    QTest::newRow("hashes of zero") << "#####" << 0.0 << "";
+    QTest::newRow("quantity mask") << "00#.###" << 12.5 << "012,5";
+    QTest::newRow("quantity mask whole") << "00#.###" << 3.0 << "003";
+    QTest::newRow("hash decimals") << "#####.00" << 0.5 << ",50";
+    QTest::newRow("percent") << "##0.00" << 18.0 << "18,00";
+    QTest::newRow("one decimal") << "#0.0" << 2.25 << "2,3";
+    QTest::newRow("three decimals") << "###0.000" << 1.0005 << "1,001";
+    // rounding half up on decimal digits, not binary accident
+    QTest::newRow("half up 2.675") << "0.00" << 2.675 << "2,68";
+    QTest::newRow("half up 1.005") << "0.00" << 1.005 << "1,01";
+    QTest::newRow("carry into integer") << "#,##0.00" << 999.999 << "1.000,00";
+    QTest::newRow("no decimals rounds") << "0" << 2.5 << "3";
+    // negatives and sections
+    QTest::newRow("negative") << "#,##0.00" << -1234.5 << "-1.234,50";
+    QTest::newRow("negative rounds to zero") << "0.00" << -0.001 << "0,00";
+    QTest::newRow("negative section") << "#,0.0000;-#,0.0000" << -2.5 << "-2,5000";
+    QTest::newRow("positive section") << "#,0.0000;-#,0.0000" << 12345.5 << "12.345,5000";
+    QTest::newRow("zero section") << "0.00;(0.00);zero" << 0.0 << "zero";
+    QTest::newRow("bracket negative") << "0.00;(0.00);zero" << -3.0 << "(3,00)";
+    // literals
+    QTest::newRow("quoted literal") << "\"R$ \"#,##0.00" << 10.0 << "R$ 10,00";
+    QTest::newRow("suffix literal") << "0.0%" << 12.34 << "12,3%";
+}
+
+void TestFormat::formatFloat() {
+    QFETCH(QString, mask);
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    FormatSettings fs;
+    QCOMPARE(corvanta::core::formatFloat(mask, value, fs), expected);
+}
+
+void TestFormat::formatFloatOtherSeparators() {
+    FormatSettings fs;
+    fs.decimalSeparator = QLatin1Char('.');
+    fs.thousandSeparator = QLatin1Char(',');
+    QCOMPARE(corvanta::core::formatFloat(QStringLiteral("#,###,##0.00"), 1234.5, fs),
+             QStringLiteral("1,234.50"));
+}
+
+void TestFormat::floatToStr_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("integral") << 7.0 << "7";
+    QTest::newRow("fraction") << 1.5 << "1,5";
+    QTest::newRow("sum") << 0.1 + 0.2 << "0,3";
+    QTest::newRow("negative") << -12.25 << "-12,25";
+    QTest::newRow("large") << 1.5e20 << "1,5E+20";
+    QTest::newRow("zero") << 0.0 << "0";
+}
+
+void TestFormat::floatToStr() {
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QCOMPARE(corvanta::core::floatToStr(value, FormatSettings()), expected);
+}
+
+void TestFormat::strToFloat_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    QTest::newRow("comma decimal") << "1,5" << true << 1.5;
+    QTest::newRow("blanks around") << " 7 " << true << 7.0;
+    QTest::newRow("negative") << "-0,25" << true << -0.25;
+    QTest::newRow("exponent") << "1,5E3" << true << 1500.0;
+    QTest::newRow("full stop is not decimal") << "1.5" << false << 0.0;
+    QTest::newRow("letters") << "abc" << false << 0.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("two commas") << "1,2,3" << false << 0.0;
+}
+
+void TestFormat::strToFloat() {
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    const auto r = corvanta::core::strToFloat(text, FormatSettings());
+    QCOMPARE(r.has_value(), ok);
+    if (ok)
+        QCOMPARE(*r, value);
+}
+
+void TestFormat::formatDateTime_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QDateTime>("dt");
+    QTest::addColumn<QString>("expected");
+    const QDateTime dt(QDate(2026, 3, 7), QTime(9, 5, 3));
+    QTest::newRow("short date") << "dd/mm/yyyy" << dt << "07/03/2026";
+    QTest::newRow("minutes after hour") << "dd/mm/yyyy h:nn" << dt << "07/03/2026 9:05";
+    QTest::newRow("m after hh is minutes") << "hh:mm" << dt << "09:05";
+    QTest::newRow("unpadded") << "d/m/yy" << dt << "7/3/26";
+    QTest::newRow("month name") << "d 'de' mmmm 'de' yyyy" << dt << "7 de março de 2026";
+    QTest::newRow("seconds") << "hh:nn:ss" << dt << "09:05:03";
+    QTest::newRow("short date specifier") << "ddddd" << dt << "07/03/2026";
+}
+
+void TestFormat::formatDateTime() {
+    QFETCH(QString, format);
+    QFETCH(QDateTime, dt);
+    QFETCH(QString, expected);
+    QCOMPARE(corvanta::core::formatDateTime(format, dt, FormatSettings()), expected);
+}
+
+void TestFormat::dayCountRoundTrip() {
+    const QDateTime dt(QDate(2026, 12, 15), QTime(18, 0, 0));
+    const double days = toDayCount(dt);
+    QCOMPARE(days, 46371.75);
+    QCOMPARE(fromDayCount(days), dt);
+    QCOMPARE(toDayCount(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
+}
+
+void TestFormat::variantConversions() {
+    QVERIFY(Variant().isNull());
+    QCOMPARE(Variant().toString(), QString());
+    QCOMPARE(Variant(7.0).toString(), QStringLiteral("7"));
+    QCOMPARE(Variant(QStringLiteral("12")).toInt(), 12);
+    QCOMPARE(Variant(QStringLiteral("1,5")).toDouble(), 1.5);
+    QCOMPARE(Variant(QStringLiteral("x")).toInt(), 0);
+    QCOMPARE(Variant(QDateTime(QDate(2026, 1, 2), QTime(0, 0))).toString(), QStringLiteral("02/01/2026"));
+    QCOMPARE(Variant(QStringLiteral("2026-01-02 10:30:00")).toDateTime(),
+             QDateTime(QDate(2026, 1, 2), QTime(10, 30)));
+}
+
+QTEST_GUILESS_MAIN(TestFormat)
+#include "tst_format.moc"
