@@ -1,1 +1,319 @@
-// placeholder
+#include <corvanta/core/format.h>
+#include <corvanta/db/database.h>
+#include <corvanta/db/error.h>
+#include <corvanta/db/query.h>
+
+namespace corvanta::db {
+
+void Param::setAsString(const QString& v) {
+    value_ = v.isEmpty() ? core::Variant() : core::Variant(v);
+}
+
+void Param::setValue(const core::Variant& v) {
+    if (v.type() == core::Variant::Type::Text && v.toString().isEmpty())
+        value_ = core::Variant();
+    else
+        value_ = v;
+}
+
+core::Variant Field::value() const {
+    return q_->currentValue(index_);
+}
+
+QString Field::displayText() const {
+    const core::Variant v = value();
+    if (displayFormat_.isEmpty() || v.isNull())
+        return v.toString();
+    if (v.isNumber())
+        return core::formatFloat(displayFormat_, v.toDouble());
+    if (v.type() == core::Variant::Type::DateTime)
+        return core::formatDateTime(displayFormat_, v.toDateTime());
+    return v.toString();
+}
+
+namespace {
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
+}
+} // namespace
+
+QStringList parameterNames(const QString& sql) {
+    QStringList names;
+    const int n = sql.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            i = j;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 1;
+        } else if (c == QLatin1Char(':') && i + 1 < n && isNameChar(sql[i + 1]) &&
+                   (i == 0 || sql[i - 1] != QLatin1Char(':'))) {
+            int j = i + 1;
+            while (j < n && isNameChar(sql[j]))
+                ++j;
+            names << sql.mid(i + 1, j - i - 1).toLower();
+            i = j - 1;
+        }
+    }
+    return names;
+}
+
+Query::Query(const QString& databaseName, Session* session)
+    : dbName_(databaseName), session_(session ? session : &Session::defaultSession()) {}
+
+Query::~Query() {
+    close();
+}
+
+void Query::setDatabaseName(const QString& name) {
+    close();
+    dbName_ = name;
+}
+
+void Query::setSql(const QStringList& lines) {
+    close();
+    sql_ = lines;
+    paramOrder_ = parameterNames(sqlText());
+    // Values of parameters that keep their name survive a change of text.
+    std::vector<std::unique_ptr<Param>> old = std::move(params_);
+    params_.clear();
+    for (const QString& name : paramOrder_) {
+        if (findParam(name))
+            continue;
+        std::unique_ptr<Param> p;
+        for (auto& o : old)
+            if (o && o->name().compare(name, Qt::CaseInsensitive) == 0)
+                p = std::move(o);
+        if (!p)
+            p = std::make_unique<Param>(name);
+        params_.push_back(std::move(p));
+    }
+}
+
+void Query::addSql(const QString& line) {
+    QStringList l = sql_;
+    l << line;
+    setSql(l);
+}
+
+Param* Query::findParam(const QString& name) {
+    QString n = name;
+    if (n.startsWith(QLatin1Char(':')))
+        n.remove(0, 1);
+    for (auto& p : params_)
+        if (p->name().compare(n, Qt::CaseInsensitive) == 0)
+            return p.get();
+    return nullptr;
+}
+
+Param& Query::paramByName(const QString& name) {
+    if (Param* p = findParam(name))
+        return *p;
+    throw DatabaseError(QStringLiteral("Parâmetro '%1' não encontrado").arg(name));
+}
+
+Database* Query::database() const {
+    Database* db = session_->findDatabase(dbName_);
+    if (!db)
+        throw DatabaseError(QStringLiteral("Alias de banco de dados desconhecido: '%1'").arg(dbName_));
+    return db;
+}
+
+QVector<BoundParam> Query::boundParams() const {
+    QVector<BoundParam> out;
+    out.reserve(paramOrder_.size());
+    for (const QString& name : paramOrder_) {
+        for (auto& p : params_)
+            if (p->name().compare(name, Qt::CaseInsensitive) == 0) {
+                out.push_back(BoundParam{name, p->value()});
+                break;
+            }
+    }
+    return out;
+}
+
+void Query::open() {
+    close();
+    Database* db = database();
+    Connection* conn = db->connection();
+    std::unique_ptr<Cursor> cursor = conn->execute(sqlText(), boundParams());
+    if (cursor->columnCount() == 0)
+        throw DatabaseError(QStringLiteral("A instrução não devolve linhas; use execSql"));
+    cursor_ = std::move(cursor);
+    for (int i = 0; i < cursor_->columnCount(); ++i)
+        fields_.push_back(std::unique_ptr<Field>(new Field(this, cursor_->columnName(i), i)));
+    attachedTo_ = db;
+    db->registerQuery(this);
+    active_ = true;
+    exhausted_ = false;
+    try {
+        fetchOne();
+    } catch (...) {
+        close();
+        throw;
+    }
+    pos_ = 0;
+    rowBase_ = 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+}
+
+void Query::execSql() {
+    close();
+    Database* db = database();
+    std::unique_ptr<Cursor> cursor = db->connection()->execute(sqlText(), boundParams());
+    QVector<core::Variant> row;
+    while (cursor->fetch(row)) {
+    }
+}
+
+void Query::close() {
+    cursor_.reset();
+    fields_.clear();
+    rows_.clear();
+    rowBase_ = 0;
+    pos_ = 0;
+    active_ = false;
+    eof_ = bof_ = true;
+    exhausted_ = true;
+    if (attachedTo_) {
+        attachedTo_->unregisterQuery(this);
+        attachedTo_ = nullptr;
+    }
+}
+
+bool Query::fetchOne() {
+    if (exhausted_ || !cursor_)
+        return false;
+    QVector<core::Variant> row;
+    if (!cursor_->fetch(row)) {
+        exhausted_ = true;
+        cursor_.reset();
+        return false;
+    }
+    rows_.push_back(std::move(row));
+    return true;
+}
+
+bool Query::isEmpty() const {
+    return rows_.empty() && exhausted_ && rowBase_ == 0;
+}
+
+void Query::first() {
+    if (!active_)
+        return;
+    if (unidirectional_ && rowBase_ > 0)
+        throw DatabaseError(QStringLiteral("Operação não permitida em um conjunto unidirecional"));
+    pos_ = 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+}
+
+void Query::next() {
+    if (!active_ || eof_)
+        return;
+    const int local = pos_ - rowBase_;
+    if (local + 1 < int(rows_.size()) || fetchOne()) {
+        ++pos_;
+        bof_ = false;
+        if (unidirectional_) {
+            rows_.erase(rows_.begin(), rows_.begin() + (pos_ - rowBase_));
+            rowBase_ = pos_;
+        }
+    } else {
+        eof_ = true;
+    }
+}
+
+void Query::prior() {
+    if (!active_)
+        return;
+    if (unidirectional_)
+        throw DatabaseError(QStringLiteral("Operação não permitida em um conjunto unidirecional"));
+    if (pos_ > 0) {
+        --pos_;
+        eof_ = false;
+    } else {
+        bof_ = true;
+    }
+}
+
+void Query::last() {
+    if (!active_)
+        return;
+    if (unidirectional_) {
+        while (fetchOne()) {
+            rows_.erase(rows_.begin());
+            ++rowBase_;
+        }
+        pos_ = rowBase_ + int(rows_.size()) - 1;
+    } else {
+        while (fetchOne()) {
+        }
+        pos_ = int(rows_.size()) - 1;
+    }
+    if (pos_ < 0)
+        pos_ = 0;
+    eof_ = true;
+    bof_ = rows_.empty();
+}
+
+int Query::recordCount() {
+    if (!active_)
+        return 0;
+    while (fetchOne()) {
+    }
+    return rowBase_ + int(rows_.size());
+}
+
+Field& Query::field(int i) {
+    if (i < 0 || i >= int(fields_.size()))
+        throw DatabaseError(QStringLiteral("Campo de índice %1 não existe").arg(i));
+    return *fields_[size_t(i)];
+}
+
+Field* Query::findField(const QString& name) {
+    for (auto& f : fields_)
+        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field& Query::fieldByName(const QString& name) {
+    if (Field* f = findField(name))
+        return *f;
+    throw DatabaseError(QStringLiteral("Campo '%1' não encontrado").arg(name));
+}
+
+QStringList Query::fieldNames() const {
+    QStringList names;
+    for (auto& f : fields_)
+        names << f->fieldName();
+    return names;
+}
+
+const core::Variant& Query::currentValue(int col) const {
+    static const core::Variant null;
+    const int local = pos_ - rowBase_;
+    if (!active_ || local < 0 || local >= int(rows_.size()))
+        return null;
+    const auto& row = rows_[size_t(local)];
+    return col >= 0 && col < row.size() ? row[col] : null;
+}
+
+} // namespace corvanta::db

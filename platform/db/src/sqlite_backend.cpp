@@ -1,1 +1,357 @@
-// placeholder
+#include <corvanta/db/database.h>
+#include <corvanta/db/dialect/dialect.h>
+#include <corvanta/db/error.h>
+#include <corvanta/db/sqlite.h>
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <vector>
+
+namespace corvanta::db {
+
+namespace sqlite {
+
+namespace {
+std::vector<ConnectionInitializer>& initializers() {
+    static std::vector<ConnectionInitializer> list;
+    return list;
+}
+QString& userNameRef() {
+    static QString name = [] {
+        QString n = qEnvironmentVariable("USER");
+        return n.isEmpty() ? QStringLiteral("QUENO") : n.toUpper();
+    }();
+    return name;
+}
+} // namespace
+
+void addConnectionInitializer(ConnectionInitializer init) {
+    initializers().push_back(std::move(init));
+}
+void setUserName(const QString& name) {
+    userNameRef() = name;
+}
+QString userName() {
+    return userNameRef();
+}
+
+} // namespace sqlite
+
+namespace {
+
+QString nativeError(sqlite3* db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// The connection's state outlives the connection object while a cursor still reads from it.
+struct SqliteState {
+    sqlite3* db = nullptr;
+    QHash<QString, QStringList> translations;
+    QHash<QString, std::vector<sqlite3_stmt*>> idle; // prepared statements by SQLite text
+    int idleCount = 0;
+
+    ~SqliteState() {
+        for (auto& list : idle)
+            for (sqlite3_stmt* s : list)
+                sqlite3_finalize(s);
+        sqlite3_close_v2(db);
+    }
+
+    const QStringList& translate(const QString& oracleSql) {
+        auto it = translations.constFind(oracleSql);
+        if (it != translations.constEnd())
+            return *it;
+        if (translations.size() > 2048)
+            translations.clear();
+        try {
+            return *translations.insert(oracleSql, dialect::translateToSqlite(oracleSql).statements);
+        } catch (const dialect::DialectError& e) {
+            throw DatabaseError(QStringLiteral("Instrução SQL não pôde ser executada:\n") +
+                                    dialect::redactSecrets(oracleSql),
+                                QString::fromUtf8(e.what()));
+        }
+    }
+
+    sqlite3_stmt* take(const QString& sql, const QString& oracleSql) {
+        auto it = idle.find(sql);
+        if (it != idle.end() && !it->empty()) {
+            sqlite3_stmt* s = it->back();
+            it->pop_back();
+            --idleCount;
+            return s;
+        }
+        sqlite3_stmt* s = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s,
+                               nullptr) != SQLITE_OK) {
+            const QString native = nativeError(db);
+            sqlite3_finalize(s);
+            throw DatabaseError(QStringLiteral("Erro ao preparar a instrução SQL:\n") +
+                                    dialect::redactSecrets(oracleSql),
+                                native);
+        }
+        return s;
+    }
+
+    void give(const QString& sql, sqlite3_stmt* s) {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        if (idleCount >= 256) {
+            sqlite3_finalize(s);
+            return;
+        }
+        idle[sql].push_back(s);
+        ++idleCount;
+    }
+};
+
+void bind(sqlite3_stmt* s, const QVector<BoundParam>& params) {
+    const int count = sqlite3_bind_parameter_count(s);
+    for (int i = 1; i <= count; ++i) {
+        const char* rawName = sqlite3_bind_parameter_name(s, i);
+        if (!rawName)
+            continue;
+        const QString name = QString::fromUtf8(rawName + 1);
+        const BoundParam* p = nullptr;
+        for (const BoundParam& b : params)
+            if (b.name.compare(name, Qt::CaseInsensitive) == 0) {
+                p = &b;
+                break;
+            }
+        if (!p) {
+            sqlite3_bind_null(s, i);
+            continue;
+        }
+        const core::Variant& v = p->value;
+        switch (v.type()) {
+        case core::Variant::Type::Null:
+            sqlite3_bind_null(s, i);
+            break;
+        case core::Variant::Type::Integer:
+            sqlite3_bind_int64(s, i, v.toInt());
+            break;
+        case core::Variant::Type::Float:
+            sqlite3_bind_double(s, i, v.toDouble());
+            break;
+        case core::Variant::Type::Text: {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(s, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case core::Variant::Type::DateTime: {
+            const QByteArray t = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            sqlite3_bind_text(s, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case core::Variant::Type::Bytes: {
+            const QByteArray b = v.toBytes();
+            sqlite3_bind_blob(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+}
+
+bool isDateType(const char* decl) {
+    if (!decl)
+        return false;
+    const QByteArray d = QByteArray(decl).toUpper();
+    return d.contains("DATE") || d.contains("TIME");
+}
+
+bool looksLikeDateTime(const unsigned char* t, int n) {
+    // 'YYYY-MM-DD HH:MM:SS', the form every date travels in on this backend.
+    if (n != 19)
+        return false;
+    static const char pattern[] = "dddd-dd-dd dd:dd:dd";
+    for (int i = 0; i < 19; ++i) {
+        if (pattern[i] == 'd') {
+            if (t[i] < '0' || t[i] > '9')
+                return false;
+        } else if (t[i] != (unsigned char)pattern[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class SqliteCursor : public Cursor {
+public:
+    SqliteCursor(std::shared_ptr<SqliteState> state, QString sql, QString oracleSql, sqlite3_stmt* stmt)
+        : state_(std::move(state)), sql_(std::move(sql)), oracle_(std::move(oracleSql)), stmt_(stmt) {
+        const int n = sqlite3_column_count(stmt_);
+        for (int i = 0; i < n; ++i) {
+            names_ << QString::fromUtf8(sqlite3_column_name(stmt_, i));
+            dates_.push_back(isDateType(sqlite3_column_decltype(stmt_, i)));
+            expression_.push_back(sqlite3_column_decltype(stmt_, i) == nullptr);
+        }
+    }
+    ~SqliteCursor() override {
+        if (stmt_)
+            state_->give(sql_, stmt_);
+    }
+    int columnCount() const override { return int(names_.size()); }
+    QString columnName(int i) const override { return names_.value(i); }
+    bool fetch(QVector<core::Variant>& row) override {
+        if (!stmt_)
+            return false;
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_DONE) {
+            state_->give(sql_, stmt_);
+            stmt_ = nullptr;
+            return false;
+        }
+        if (rc != SQLITE_ROW) {
+            const QString native = nativeError(state_->db);
+            sqlite3_reset(stmt_);
+            throw DatabaseError(QStringLiteral("Erro ao executar a instrução SQL:\n") +
+                                    dialect::redactSecrets(oracle_),
+                                native);
+        }
+        const int n = int(names_.size());
+        row.resize(n);
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(stmt_, i)) {
+            case SQLITE_NULL:
+                row[i] = core::Variant();
+                break;
+            case SQLITE_INTEGER:
+                row[i] = core::Variant(qint64(sqlite3_column_int64(stmt_, i)));
+                break;
+            case SQLITE_FLOAT:
+                row[i] = core::Variant(sqlite3_column_double(stmt_, i));
+                break;
+            case SQLITE_TEXT: {
+                const unsigned char* t = sqlite3_column_text(stmt_, i);
+                const int len = sqlite3_column_bytes(stmt_, i);
+                if ((dates_[i] || expression_[i]) && looksLikeDateTime(t, len)) {
+                    row[i] = core::Variant(
+                        QDateTime::fromString(QString::fromLatin1(reinterpret_cast<const char*>(t), len),
+                                              QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                } else if (dates_[i] && len == 10) {
+                    row[i] = core::Variant(QDateTime(
+                        QDate::fromString(QString::fromLatin1(reinterpret_cast<const char*>(t), len),
+                                          Qt::ISODate),
+                        QTime(0, 0)));
+                } else {
+                    row[i] = core::Variant(QString::fromUtf8(reinterpret_cast<const char*>(t), len));
+                }
+                break;
+            }
+            case SQLITE_BLOB: {
+                const char* b = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
+                row[i] = core::Variant(QByteArray(b, sqlite3_column_bytes(stmt_, i)));
+                break;
+            }
+            }
+        }
+        return true;
+    }
+
+private:
+    std::shared_ptr<SqliteState> state_;
+    QString sql_;
+    QString oracle_;
+    sqlite3_stmt* stmt_;
+    QStringList names_;
+    std::vector<bool> dates_;
+    std::vector<bool> expression_;
+};
+
+// Only queries give rows; a procedure call becomes a SELECT on this backend but must still run at once.
+bool returnsRows(const QString& oracleSql) {
+    static const QRegularExpression query(
+        QStringLiteral("^(\\s|--[^\\n]*\\n|/\\*.*?\\*/|\\()*(select|with)\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return query.match(oracleSql).hasMatch();
+}
+
+class EmptyCursor : public Cursor {
+public:
+    int columnCount() const override { return 0; }
+    QString columnName(int) const override { return QString(); }
+    bool fetch(QVector<core::Variant>&) override { return false; }
+};
+
+class SqliteConnection : public Connection {
+public:
+    SqliteConnection(Session* session, std::shared_ptr<SqliteState> state)
+        : Connection(session), state_(std::move(state)) {}
+    QString backendName() const override { return QStringLiteral("SQLITE"); }
+    sqlite3* handle() const { return state_->db; }
+
+    std::unique_ptr<Cursor> execute(const QString& oracleSql, const QVector<BoundParam>& params) override {
+        const QStringList statements = state_->translate(oracleSql);
+        const bool query = returnsRows(oracleSql);
+        for (int k = 0; k < statements.size(); ++k) {
+            const QString& sql = statements[k];
+            sqlite3_stmt* s = state_->take(sql, oracleSql);
+            bind(s, params);
+            if (query && k == statements.size() - 1 && sqlite3_column_count(s) > 0)
+                return std::make_unique<SqliteCursor>(state_, sql, oracleSql, s);
+            int rc;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE) {
+                const QString native = nativeError(state_->db);
+                state_->give(sql, s);
+                throw DatabaseError(QStringLiteral("Erro ao executar a instrução SQL:\n") +
+                                        dialect::redactSecrets(oracleSql),
+                                    native);
+            }
+            state_->give(sql, s);
+        }
+        return std::make_unique<EmptyCursor>();
+    }
+    void commit() override {
+        if (!sqlite3_get_autocommit(state_->db))
+            exec("COMMIT");
+    }
+    void rollback() override {
+        if (!sqlite3_get_autocommit(state_->db))
+            exec("ROLLBACK");
+    }
+
+private:
+    void exec(const char* sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(state_->db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            const QString native = QString::fromUtf8(err ? err : "");
+            sqlite3_free(err);
+            throw DatabaseError(QString::fromLatin1(sql), native);
+        }
+    }
+    std::shared_ptr<SqliteState> state_;
+};
+
+} // namespace
+
+std::unique_ptr<Connection> openSqlite(Session* session, const QString& path) {
+    auto state = std::make_shared<SqliteState>();
+    const QByteArray p = path.toUtf8();
+    const int rc =
+        sqlite3_open_v2(p.constData(), &state->db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString native = state->db ? nativeError(state->db) : QString::fromUtf8(sqlite3_errstr(rc));
+        throw DatabaseError(QStringLiteral("Não foi possível abrir o banco de dados \"%1\"").arg(path),
+                            native);
+    }
+    sqlite3_busy_timeout(state->db, 5000);
+    sqlite3_extended_result_codes(state->db, 1);
+    dialect::registerSqliteFunctions(state->db, [] { return sqlite::userName(); });
+    for (const auto& init : sqlite::initializers())
+        init(state->db);
+    return std::make_unique<SqliteConnection>(session, std::move(state));
+}
+
+sqlite3* sqlite::nativeHandle(Connection* connection) {
+    auto* c = dynamic_cast<SqliteConnection*>(connection);
+    return c ? c->handle() : nullptr;
+}
+
+} // namespace corvanta::db

@@ -31,12 +31,15 @@ struct BoundParam {
 //! library (as an opaque pointer); it belongs to the session it was opened in.
 class Connection {
 public:
-    explicit Connection(Session* session) : session_(session) {}
-    virtual ~Connection() = default;
+    explicit Connection(Session* session);
+    virtual ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     Session* session() const { return session_; }
+    //! The live connection behind an opaque handle a host passed; nullptr when the value is not a
+    //! connection of this process (closed, or never one).
+    static Connection* fromHandle(void* handle);
     //! Backend name: "SQLITE" or "ODBC".
     virtual QString backendName() const = 0;
     //! Runs one statement of the system's (Oracle) SQL with its parameters by name. A statement that

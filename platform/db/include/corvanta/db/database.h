@@ -84,6 +84,7 @@ public:
 
 private:
     friend class Query;
+    friend class Session;
     void registerQuery(Query* q);
     void unregisterQuery(Query* q);
 

@@ -10,8 +10,9 @@ namespace corvanta::db {
 class DatabaseError : public std::runtime_error {
 public:
     explicit DatabaseError(const QString& message, const QString& nativeMessage = {})
-        : std::runtime_error((nativeMessage.isEmpty() ? message : message + QStringLiteral("\n") + nativeMessage)
-                                 .toStdString()),
+        : std::runtime_error(
+              (nativeMessage.isEmpty() ? message : message + QStringLiteral("\n") + nativeMessage)
+                  .toStdString()),
           native_(nativeMessage) {}
     //! The database's own message, without our context ("" when the failure is ours).
     QString nativeMessage() const { return native_; }

@@ -13,6 +13,7 @@
 namespace corvanta::db {
 
 class Database;
+class Query;
 class Session;
 
 //! A named parameter of a query (":name" in its SQL, matched without regard to case; every
@@ -126,7 +127,6 @@ private:
     const core::Variant& currentValue(int col) const;
     bool fetchOne();
     QVector<BoundParam> boundParams() const;
-    void ensureRow(int index);
 
     QString dbName_;
     Session* session_;

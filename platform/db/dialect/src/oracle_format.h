@@ -1,0 +1,57 @@
+#pragma once
+// Oracle's conversions between numbers, dates and text, shared by the translation (which checks literal
+// masks before a statement runs) and by the ORA_* functions (which apply them).
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace corvanta::db::dialect::oracle {
+
+//! Oracle's implicit number-to-text conversion (TO_CHAR without mask): integral values without decimal
+//! part, decimal character ",", no leading zero before it (",5"), at most 15 significant digits so that
+//! binary noise of a double never shows.
+std::string numberText(double v);
+std::string numberText(long long v);
+
+//! Checks a number mask ("09", "FM000000", "9G999D99"...); empty when supported, else the element that
+//! is not.
+QString checkNumberMask(const QString& mask);
+//! A number mask taken apart once, to format many values.
+struct NumberMask {
+    bool fm = false, signLead = false, signTrail = false, mi = false, hasDec = false;
+    char decChar = '.';
+    std::string intMask, fracMask;
+    int nInt = 0, firstZero = -1, width = 0;
+};
+NumberMask parseNumberMask(const std::string& mask);
+//! Formats v with a number mask as Oracle's TO_CHAR does ("#" filled when it does not fit).
+std::string formatNumber(double v, const NumberMask& mask);
+QString formatNumber(double v, const QString& mask);
+
+//! Checks a date mask ("DD/MM/YYYY", "HH24:MI:SS"...); empty when supported, else the element that is not.
+QString checkDateMask(const QString& mask);
+//! True when mask looks like a date mask rather than a number mask.
+bool isDateMask(const QString& mask);
+
+//! A date as SQLite carries it: "YYYY-MM-DD HH:MM:SS" (a bare "YYYY-MM-DD" is accepted).
+struct DateTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+std::optional<DateTime> parseStoredDate(const char* text, int len);
+std::string storedDate(const DateTime& d);
+//! TO_CHAR(date, mask).
+QString formatDate(const DateTime& d, const QString& mask);
+//! TO_DATE(text, mask); nullopt when the text does not fit the mask.
+std::optional<DateTime> parseDate(const QString& text, const QString& mask);
+//! Adds a (possibly fractional) number of days.
+DateTime addDays(const DateTime& d, double days);
+//! a - b in days.
+double daysBetween(const DateTime& a, const DateTime& b);
+//! TRUNC(date, fmt): "DD" (default), "MM"/"MON"/"MONTH", "YYYY"/"YEAR"/"YY"/"Y"; nullopt for other units.
+std::optional<DateTime> truncDate(const DateTime& d, const QString& fmt);
+//! The date mask used where Oracle applies its session date format.
+QString defaultDateMask();
+
+} // namespace corvanta::db::dialect::oracle

@@ -1,0 +1,338 @@
+#include <corvanta/db/database.h>
+#include <corvanta/db/error.h>
+#include <corvanta/db/query.h>
+#include <corvanta/db/sqlite.h>
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+using namespace corvanta;
+using namespace corvanta::db;
+
+namespace {
+int g_counted = 0;
+void countRow(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    ++g_counted;
+    sqlite3_result_value(ctx, argv[0]);
+}
+
+void execRaw(Connection* c, const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(sqlite::nativeHandle(c), sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString e = QString::fromUtf8(err);
+        sqlite3_free(err);
+        QFAIL(qPrintable(e));
+    }
+}
+} // namespace
+
+class TestDb : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void parameterNames_data();
+    void parameterNames();
+    void aliasMatchedWithoutCase();
+    void unknownAliasNamesIt();
+    void parametersByName_data();
+    void parametersByName();
+    void parameterValuesSurviveNewText();
+    void unknownParameterAndField();
+    void navigation();
+    void largeResultOpensAtOnce();
+    void unidirectionalWalk();
+    void fieldsAndDisplayText();
+    void rejectedStatementCarriesNativeMessage();
+    void attachRefusesOtherSession();
+    void detachLeavesConnectionOpen();
+    void ownConnectionRunsAfterConnect();
+    void afterConnectFailureCloses();
+    void paramsText();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<Connection> host_;
+    std::unique_ptr<Database> db_;
+};
+
+void TestDb::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    host_ = openSqlite(&Session::defaultSession(), dir_->filePath(QStringLiteral("t.db")));
+    execRaw(host_.get(),
+            "CREATE TABLE QUENO__T (N INTEGER, NOME TEXT, VALOR REAL, DATA DATE);"
+            "INSERT INTO QUENO__T VALUES (1,'um',1.5,'2026-01-02 00:00:00'),(2,'dois',NULL,NULL),"
+            "(3,'três',3.25,'2026-12-15 10:30:00');");
+    db_ = std::make_unique<Database>(QStringLiteral("Data_Base"));
+    db_->attach(host_.get());
+}
+
+void TestDb::cleanup() {
+    db_.reset();
+    host_.reset();
+    dir_.reset();
+}
+
+void TestDb::parameterNames_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("plain") << "select * from t where a = :A and b = :b" << QStringList{"a", "b"};
+    QTest::newRow("repeated") << "x = :Emp or y = :EMP" << QStringList{"emp", "emp"};
+    QTest::newRow("in text") << "select ':no' from t where a = :yes" << QStringList{"yes"};
+    QTest::newRow("in quoted name") << "select \":no\" from t" << QStringList{};
+    QTest::newRow("in comments") << "select 1 -- :no\n/* :neither */ from t where x=:yes"
+                                 << QStringList{"yes"};
+    QTest::newRow("numeric name") << "where chave = :1" << QStringList{"1"};
+    QTest::newRow("assignment") << "begin x := 1; end;" << QStringList{};
+    QTest::newRow("doubled quote in text") << "select 'it''s :no' , :yes" << QStringList{"yes"};
+}
+
+void TestDb::parameterNames() {
+    QFETCH(QString, sql);
+    QFETCH(QStringList, names);
+    QCOMPARE(db::parameterNames(sql), names);
+}
+
+void TestDb::aliasMatchedWithoutCase() {
+    Query q(QStringLiteral("data_base"));
+    q.setSql(QStringLiteral("select count(*) N from queno.t"));
+    q.open();
+    QCOMPARE(q.fieldByName(QStringLiteral("n")).asInteger(), 3);
+}
+
+void TestDb::unknownAliasNamesIt() {
+    Query q(QStringLiteral("Nao_Existe"));
+    q.setSql(QStringLiteral("select 1 from dual"));
+    try {
+        q.open();
+        QFAIL("opened on an unknown alias");
+    } catch (const DatabaseError& e) {
+        QVERIFY(e.message().contains(QStringLiteral("Nao_Existe")));
+    }
+}
+
+void TestDb::parametersByName_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("float") << 0 << "2";
+    QTest::newRow("integer") << 1 << "2";
+    QTest::newRow("text") << 2 << "2";
+    QTest::newRow("empty text is null") << 3 << "";
+    QTest::newRow("null") << 4 << "";
+}
+
+void TestDb::parametersByName() {
+    QFETCH(int, kind);
+    QFETCH(QString, expected);
+    Query q;
+    // every occurrence of a name takes the one value, whatever its letter case
+    q.setSql(
+        QStringList{QStringLiteral("select N from queno.t"), QStringLiteral(" where N = :Num and :NUM = N")});
+    QCOMPARE(q.paramCount(), 1);
+    Param& p = q.paramByName(QStringLiteral("num"));
+    switch (kind) {
+    case 0:
+        p.setAsFloat(2.0);
+        break;
+    case 1:
+        p.setAsInteger(2);
+        break;
+    case 2:
+        p.setAsString(QStringLiteral("2"));
+        break;
+    case 3:
+        p.setAsString(QString());
+        break;
+    default:
+        p.clear();
+    }
+    q.open();
+    QCOMPARE(q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("N")).asString(), expected);
+}
+
+void TestDb::parameterValuesSurviveNewText() {
+    Query q;
+    q.setSql(QStringLiteral("select N from queno.t where N = :n"));
+    q.paramByName(QStringLiteral("n")).setAsInteger(3);
+    q.setSql(QStringLiteral("select NOME from queno.t where N = :N"));
+    q.open();
+    QCOMPARE(q.fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("três"));
+}
+
+void TestDb::unknownParameterAndField() {
+    Query q;
+    q.setSql(QStringLiteral("select N from queno.t"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.paramByName(QStringLiteral("x")));
+    q.open();
+    try {
+        q.fieldByName(QStringLiteral("SEM_CAMPO"));
+        QFAIL("found a field that does not exist");
+    } catch (const DatabaseError& e) {
+        QVERIFY(e.message().contains(QStringLiteral("SEM_CAMPO")));
+    }
+}
+
+void TestDb::navigation() {
+    Query q;
+    q.setSql(QStringLiteral("select N from queno.t order by N"));
+    q.open();
+    QVERIFY(q.bof());
+    QVERIFY(!q.eof());
+    QCOMPARE(q.fieldByName(QStringLiteral("N")).asInteger(), 1);
+    q.next();
+    q.next();
+    QCOMPARE(q.fieldByName(QStringLiteral("N")).asInteger(), 3);
+    QVERIFY(!q.eof());
+    q.next();
+    QVERIFY(q.eof());
+    QCOMPARE(q.fieldByName(QStringLiteral("N")).asInteger(), 3);
+    q.prior();
+    QCOMPARE(q.fieldByName(QStringLiteral("N")).asInteger(), 2);
+    q.first();
+    QCOMPARE(q.fieldByName(QStringLiteral("N")).asInteger(), 1);
+    q.last();
+    QCOMPARE(q.fieldByName(QStringLiteral("N")).asInteger(), 3);
+    QCOMPARE(q.recordCount(), 3);
+
+    Query empty;
+    empty.setSql(QStringLiteral("select N from queno.t where N > 10"));
+    empty.open();
+    QVERIFY(empty.isEmpty());
+    QVERIFY(empty.eof());
+    QVERIFY(empty.fieldByName(QStringLiteral("N")).isNull());
+}
+
+void TestDb::largeResultOpensAtOnce() {
+    execRaw(host_.get(),
+            "CREATE TABLE QUENO__BIG AS WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM s "
+            "WHERE x < 1000000) SELECT x AS N FROM s;");
+    sqlite3_create_function(sqlite::nativeHandle(host_.get()), "QUENO__CONTAR", 1, SQLITE_UTF8, nullptr,
+                            countRow, nullptr, nullptr);
+    g_counted = 0;
+    Query q;
+    q.setSql(QStringLiteral("select QUENO.CONTAR(N) N from queno.big"));
+    q.open();
+    // Opening reads one row, not a million.
+    QCOMPARE(g_counted, 1);
+    q.next();
+    QCOMPARE(q.fieldByName(QStringLiteral("N")).asInteger(), 2);
+    QCOMPARE(g_counted, 2);
+}
+
+void TestDb::unidirectionalWalk() {
+    Query q;
+    q.setUnidirectional(true);
+    q.setSql(QStringLiteral("select N from queno.t order by N"));
+    q.open();
+    qint64 sum = 0;
+    while (!q.eof()) {
+        sum += q.fieldByName(QStringLiteral("N")).asInteger();
+        q.next();
+    }
+    QCOMPARE(sum, 6);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.prior());
+}
+
+void TestDb::fieldsAndDisplayText() {
+    Query q;
+    q.setSql(QStringLiteral("select N, NOME, VALOR, DATA from queno.t where N = 3"));
+    q.open();
+    QCOMPARE(q.fieldCount(), 4);
+    QCOMPARE(q.fieldNames(), (QStringList{"N", "NOME", "VALOR", "DATA"}));
+    QCOMPARE(q.field(2).dataType(), core::Variant::Type::Float);
+    QCOMPARE(q.fieldByName(QStringLiteral("data")).dataType(), core::Variant::Type::DateTime);
+    QCOMPARE(q.fieldByName(QStringLiteral("DATA")).asDateTime(),
+             QDateTime(QDate(2026, 12, 15), QTime(10, 30)));
+    QCOMPARE(q.fieldByName(QStringLiteral("VALOR")).displayText(), QStringLiteral("3,25"));
+    q.fieldByName(QStringLiteral("VALOR")).setDisplayFormat(QStringLiteral("#,0.0000;-#,0.0000"));
+    QCOMPARE(q.fieldByName(QStringLiteral("VALOR")).displayText(), QStringLiteral("3,2500"));
+    q.fieldByName(QStringLiteral("DATA")).setDisplayFormat(QStringLiteral("dd/mm/yyyy h:nn"));
+    QCOMPARE(q.fieldByName(QStringLiteral("DATA")).displayText(), QStringLiteral("15/12/2026 10:30"));
+    q.close();
+    q.setSql(QStringLiteral("select VALOR from queno.t where N = 2"));
+    q.open();
+    QVERIFY(q.fieldByName(QStringLiteral("VALOR")).isNull());
+    QCOMPARE(q.fieldByName(QStringLiteral("VALOR")).asFloat(), 0.0);
+}
+
+void TestDb::rejectedStatementCarriesNativeMessage() {
+    Query q;
+    q.setSql(QStringLiteral("select COLUNA_NENHUMA from queno.t"));
+    try {
+        q.open();
+        QFAIL("a bad statement opened");
+    } catch (const DatabaseError& e) {
+        QVERIFY2(e.nativeMessage().contains(QStringLiteral("COLUNA_NENHUMA")), qPrintable(e.message()));
+        QVERIFY(e.message().contains(e.nativeMessage()));
+    }
+    QVERIFY(!q.isActive());
+}
+
+void TestDb::attachRefusesOtherSession() {
+    Session other(QStringLiteral("Outra"));
+    auto foreign = openSqlite(&other, dir_->filePath(QStringLiteral("t.db")));
+    try {
+        db_->attach(foreign.get());
+        QFAIL("attached a handle of another session");
+    } catch (const DatabaseError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Database handle owned by a different session"));
+    }
+}
+
+void TestDb::detachLeavesConnectionOpen() {
+    Query q;
+    q.setSql(QStringLiteral("select N from queno.t"));
+    q.open();
+    db_->detach();
+    QVERIFY(!q.isActive());
+    QVERIFY(!db_->isConnected());
+    // The host's connection still answers.
+    auto c = host_->execute(QStringLiteral("select count(*) C from queno.t"), {});
+    QVector<core::Variant> row;
+    QVERIFY(c->fetch(row));
+    QCOMPARE(row[0].toInt(), 3);
+}
+
+void TestDb::ownConnectionRunsAfterConnect() {
+    Database own(QStringLiteral("Propria"));
+    own.setParams({QStringLiteral("SERVER NAME=sqlite:") + dir_->filePath(QStringLiteral("t.db")),
+                   QStringLiteral("DEFAULT COMPANY=7")});
+    QStringList seen;
+    own.afterConnect = [&](Database& d) {
+        Query q(QStringLiteral("PROPRIA"));
+        q.setSql(QStringLiteral("select count(*) C from queno.t"));
+        q.open();
+        seen << q.fieldByName(QStringLiteral("C")).asString()
+             << d.paramValue(QStringLiteral("default company"));
+    };
+    Query q(QStringLiteral("propria"));
+    q.setSql(QStringLiteral("select N from queno.t"));
+    q.open();
+    QCOMPARE(seen, (QStringList{"3", "7"}));
+    QVERIFY(own.isConnected());
+}
+
+void TestDb::afterConnectFailureCloses() {
+    Database own(QStringLiteral("Propria"));
+    own.setParams({QStringLiteral("SERVER NAME=sqlite:") + dir_->filePath(QStringLiteral("t.db"))});
+    own.afterConnect = [](Database&) { throw DatabaseError(QStringLiteral("papel recusado")); };
+    Query q(QStringLiteral("Propria"));
+    q.setSql(QStringLiteral("select N from queno.t"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.open());
+    QVERIFY(!own.isConnected());
+}
+
+void TestDb::paramsText() {
+    Database d(QStringLiteral("X"));
+    d.setParamsText(QStringLiteral("SERVER NAME=srv\r\nUSER NAME=u\r\nLANGUAGE=2\r\n"));
+    QCOMPARE(d.params().size(), 3);
+    QCOMPARE(d.paramValue(QStringLiteral("language")), QStringLiteral("2"));
+    QVERIFY(!d.hasParam(QStringLiteral("PASSWORD")));
+    d.setParamsText(QString());
+    QVERIFY(d.params().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestDb)
+#include "tst_db.moc"

@@ -1,0 +1,741 @@
+// The translation of the system's Oracle SQL, checked by running every statement on a SQLite fixture and
+// comparing the rows (and the column names) with what the Oracle server gives.
+
+#include "fixture.h"
+
+#include <corvanta/db/dialect/dialect.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace corvanta::db::dialect;
+using dialecttest::Binds;
+
+Q_DECLARE_METATYPE(Binds)
+
+namespace {
+
+const char* const kReport =
+#include "report_sql.inc"
+    ;
+
+struct Result {
+    QStringList columns;
+    QStringList rows;
+};
+
+QString cell(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL:
+        return QStringLiteral("-");
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT:
+        return QString::number(sqlite3_column_double(st, i), 'g', 15);
+    case SQLITE_BLOB:
+        return QStringLiteral("<blob %1>").arg(sqlite3_column_bytes(st, i));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+    }
+}
+
+// Runs the translation of sql as the backend does; throws std::runtime_error with SQLite's message.
+Result run(sqlite3* db, const QString& sql, const Binds& binds = {}, const QStringList& show = {}) {
+    const Translation t = translateToSqlite(sql);
+    Result r;
+    for (int s = 0; s < t.statements.size(); ++s) {
+        const QByteArray text = t.statements[s].toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string(sqlite3_errmsg(db)) + "\n" + text.toStdString());
+        dialecttest::bindAll(st, binds);
+        const bool result = t.returnsRows && s == t.statements.size() - 1;
+        QList<int> cols;
+        if (result) {
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                r.columns << QString::fromUtf8(sqlite3_column_name(st, i));
+            for (const QString& c : show)
+                cols << int(r.columns.indexOf(c));
+            if (show.isEmpty())
+                for (int i = 0; i < r.columns.size(); ++i)
+                    cols << i;
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (!result)
+                continue;
+            QStringList row;
+            for (int c : cols)
+                row << (c < 0 ? QStringLiteral("?no column?") : cell(st, c));
+            r.rows << row.join(QLatin1Char('|'));
+        }
+        const std::string err = sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            throw std::runtime_error(err);
+    }
+    return r;
+}
+
+QString today() {
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+}
+
+const QStringList kReportColumns = {QStringLiteral("CODIGO_PRODUTO"),
+                                    QStringLiteral("DESCRICAO_PRODUTO"),
+                                    QStringLiteral("NUMERO_TABELA_01"),
+                                    QStringLiteral("PRECO_TABELA_01"),
+                                    QStringLiteral("NUMERO_TABELA_02"),
+                                    QStringLiteral("PRECO_TABELA_02"),
+                                    QStringLiteral("NUMERO_TABELA_03"),
+                                    QStringLiteral("PRECO_TABELA_03"),
+                                    QStringLiteral("NUMERO_TABELA_04"),
+                                    QStringLiteral("PRECO_TABELA_04"),
+                                    QStringLiteral("NUMERO_TABELA_05"),
+                                    QStringLiteral("PRECO_TABELA_05"),
+                                    QStringLiteral("NUMERO_TABELA_06"),
+                                    QStringLiteral("PRECO_TABELA_06"),
+                                    QStringLiteral("NUMERO_TABELA_07"),
+                                    QStringLiteral("PRECO_TABELA_07"),
+                                    QStringLiteral("DESCRICAO_MARCA"),
+                                    QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
+                                    QStringLiteral("FORMA_ESTOQUE_COMERCIAL"),
+                                    QStringLiteral("CODIGO_MATERIAL"),
+                                    QStringLiteral("SEQUENCIAL_PRODUTO"),
+                                    QStringLiteral("P_EMPRESA"),
+                                    QStringLiteral("CODIGO_LINHA"),
+                                    QStringLiteral("DESCRICAO_LINHA"),
+                                    QStringLiteral("CODIGO_GRUPO"),
+                                    QStringLiteral("GRUPO"),
+                                    QStringLiteral("CODIGO_FAMILIA"),
+                                    QStringLiteral("FAMILIA"),
+                                    QStringLiteral("ORDEM_PRODUTO"),
+                                    QStringLiteral("ESTOQUE_PESO"),
+                                    QStringLiteral("ESTOQUE_VOLUME"),
+                                    QStringLiteral("P_USUARIO")};
+
+Binds reportBinds(double empresa, double almox, const QStringList& tabelas, int quebra, int ordem,
+                  int listar) {
+    Binds b = {{QStringLiteral("CODIGO_EMPRESA"), empresa},
+               {QStringLiteral("CODIGO_ALMOXARIFADO"), almox},
+               {QStringLiteral("quebra"), quebra},
+               {QStringLiteral("ordem_produto"), ordem},
+               {QStringLiteral("listar_itens_com_estoque"), listar}};
+    for (int i = 0; i < 7; ++i)
+        b.push_back({QStringLiteral("TABELA%1").arg(i + 1),
+                     i < tabelas.size() && !tabelas[i].isEmpty() ? QVariant(tabelas[i]) : QVariant()});
+    return b;
+}
+
+} // namespace
+
+class TestDialect : public QObject {
+    Q_OBJECT
+
+private:
+    dialecttest::ServerState state_;
+    sqlite3* db_ = nullptr;
+
+    void addRow(const char* name, const QString& sql, const Binds& binds, const QStringList& show,
+                const QStringList& rows, const QStringList& columns = {}, bool ordered = true) {
+        QTest::newRow(name) << sql << binds << show << rows << columns << ordered;
+    }
+
+private slots:
+    void initTestCase() {
+        db_ = dialecttest::openFixture(&state_);
+        registerSqliteFunctions(db_, [] { return QStringLiteral(" TESTER "); });
+    }
+    void cleanupTestCase() { sqlite3_close(db_); }
+
+    void statements_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<Binds>("binds");
+        QTest::addColumn<QStringList>("show"); // columns to compare; empty: all
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("columns"); // result column names; empty: not checked
+        QTest::addColumn<bool>("ordered");
+        const QString S = QStringLiteral("-");
+        Q_UNUSED(S);
+
+        // Database helper routines
+        addRow(
+            "company name",
+            QStringLiteral("select RAZAO_SOCIAL NOME from QUENO_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"),
+            {{QStringLiteral("empresa"), 1.0}}, {}, {QStringLiteral("Frigorífico Sul")},
+            {QStringLiteral("NOME")});
+        addRow("branch of activity",
+               QStringLiteral(
+                   "SELECT RAMO_ATIVIDADE FROM QUENO_FIS.EMPRESA \n WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA "),
+               {{QStringLiteral("codigo_empresa"), 2.0}}, {}, {QStringLiteral("DISTRIBUIDORA")},
+               {QStringLiteral("RAMO_ATIVIDADE")});
+        addRow("configuration column", QStringLiteral("SELECT calculo_faturamento FROM QUENO.CONFIG_QUENO"),
+               {}, {}, {QStringLiteral("METODO_C")}, {QStringLiteral("CALCULO_FATURAMENTO")});
+        addRow("value lookup, number key as text",
+               QStringLiteral(
+                   "SELECT descricao FROM queno_ven.tabela_preco WHERE numero_tabela = :1\n"
+                   "AND (situacao = 'F' and cancelado = 0 and tipo_preco = 'UN' and codigo_empresa = 1)"),
+               {{QStringLiteral("1"), QStringLiteral("12")}}, {}, {QStringLiteral("Tabela Doze")},
+               {QStringLiteral("DESCRICAO")});
+        addRow("value lookup, cancelled table not found",
+               QStringLiteral(
+                   "SELECT descricao FROM queno_ven.tabela_preco WHERE numero_tabela = :1\n"
+                   "AND (situacao = 'F' and cancelado = 0 and tipo_preco = 'UN' and codigo_empresa = 1)"),
+               {{QStringLiteral("1"), QStringLiteral("14")}}, {}, {});
+        addRow("value lookup through a view",
+               QStringLiteral("SELECT nome FROM queno_mat.v_almoxarifado WHERE codigo_almoxarifado = :1\nAND "
+                              "(codigo_empresa = 1)"),
+               {{QStringLiteral("1"), QStringLiteral("6")}}, {}, {QStringLiteral("Expedição")});
+        addRow("server clock column name", QStringLiteral("SELECT 1 \"Data\", 2 data2 FROM DUAL"), {}, {},
+               {QStringLiteral("1|2")}, {QStringLiteral("Data"), QStringLiteral("DATA2")});
+        addRow("error text function",
+               QStringLiteral("select queno.pkg_erro.mensagem_erro(:1) mensagem from dual"),
+               {{QStringLiteral("1"), QStringLiteral("ORA-20001: falhou")}}, {},
+               {QStringLiteral("Mensagem: ORA-20001: falhou")}, {QStringLiteral("MENSAGEM")});
+
+        // Report form: companies, searches
+        addRow("companies with permission",
+               QStringLiteral(
+                   "select /*PRG# 351*/ emp.codigo_empresa,\n"
+                   "       '('||to_char(emp.codigo_empresa,'09')||') '||emp.razao_social razao_social  ,\n"
+                   "       p.ALMOXARIFADO_PADRAO\n"
+                   "from queno_fis.empresa emp    ,\n"
+                   "     queno_ven.parametros p\n"
+                   "where p.codigo_empresa =   emp.codigo_empresa\n"
+                   " and QUENO.PERMISSAO_EMPRESA(emp.CODIGO_EMPRESA)=1\n"
+                   "order by emp.razao_social"),
+               {}, {},
+               {QStringLiteral("2|( 02) Carnes Norte|0"), QStringLiteral("1|( 01) Frigorífico Sul|5")},
+               {QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("RAZAO_SOCIAL"),
+                QStringLiteral("ALMOXARIFADO_PADRAO")});
+        const QString almox = QStringLiteral(
+            "SELECT * FROM (\nselect tmp.* from ( select a.CODIGO_ALMOXARIFADO \"Código\", a.NOME "
+            "\"Descrição\"\n"
+            "                    from queno_mat.v_almoxarifado a\n"
+            "                    where a.codigo_empresa = 1 ) tmp\norder by \"Código\"\n)\n/* Clausula WHERE "
+            "*/\n"
+            "WHERE Upper(\"Descrição\") LIKE :valor\n/* Clausula ORDER BY */\nORDER BY \"Descrição\"");
+        addRow("warehouse search", almox, {{QStringLiteral("valor"), QStringLiteral("%FRIA%")}}, {},
+               {QStringLiteral("5|Câmara Fria")}, {QStringLiteral("Código"), QStringLiteral("Descrição")});
+        addRow("warehouse search, accented letter typed in lower case does not match", almox,
+               {{QStringLiteral("valor"), QStringLiteral("%CâMARA%")}}, {}, {});
+        addRow(
+            "warehouse search, LIKE tells case apart",
+            QString(almox).replace(QStringLiteral("Upper(\"Descrição\")"), QStringLiteral("\"Descrição\"")),
+            {{QStringLiteral("valor"), QStringLiteral("%fria%")}}, {}, {});
+        addRow("warehouse search by code typed as text",
+               QString(almox).replace(QStringLiteral("Upper(\"Descrição\") LIKE :valor"),
+                                      QStringLiteral("\"Código\" = :valor")),
+               {{QStringLiteral("valor"), QStringLiteral("6")}}, {}, {QStringLiteral("6|Expedição")});
+        addRow("price table search, ordered by quoted column",
+               QStringLiteral(
+                   "SELECT * FROM (\nselect numero_tabela \"Número Tabela\", descricao \"Descrição\"\n"
+                   "from queno_ven.tabela_preco t\nwhere t.codigo_empresa = 1\n  and tipo_preco = 'UN'\n"
+                   "  and t.cancelado = 0\n  and t.situacao = 'F'\n)\n/* Clausula WHERE */\n"
+                   "/* Clausula ORDER BY */\nORDER BY \"Número Tabela\""),
+               {}, {},
+               {QStringLiteral("11|Tabela Onze"), QStringLiteral("12|Tabela Doze"),
+                QStringLiteral("13|Tabela Treze")},
+               {QStringLiteral("Número Tabela"), QStringLiteral("Descrição")});
+
+        // Accounting inconsistencies (row recorded by initTestCase of inconsistencies())
+        // Mirror invoices
+        addRow(
+            "invoice selection in invoice number order",
+            QStringLiteral("SELECT NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA.NOTA_SAIDA,\n"
+                           "       C.CODIGO_CLIENTE || ' - ' || C.NOME NOME_CLIENTE,\n"
+                           "       NVL(T.RAZAO_SOCIAL, 'O PROPRIO') RAZAO_SOCIAL_TRANSPORTADORA,\n"
+                           "       DECODE(NOTA_SAIDA.TIPO_FRETE, 'C', '1', '2') TIPO_FRETE,\n"
+                           "       DECODE(C.UF, 'EX', NULL, C.CGC) CGC_CLIENTE,\n"
+                           "       TO_CHAR(NOTA_SAIDA.DATA_EMISSAO, 'DD/MM/YYYY') DATA_EMISSAO\n"
+                           "  FROM QUENO_VEN.NOTA_SAIDA, QUENO_VEN.CLIENTE C, QUENO_VEN.TRANSPORTADORA T\n"
+                           " WHERE C.CODIGO_CLIENTE = NOTA_SAIDA.CODIGO_CLIENTE\n"
+                           "   AND T.CODIGO_TRANSPORTADORA(+) = NOTA_SAIDA.CODIGO_TRANSPORTADORA\n"
+                           " AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM QUENO.CLAUSULA_IN "
+                           "WHERE CHAVE = 1)\n"
+                           " ORDER BY NOTA_SAIDA.NOTA_SAIDA"),
+            {}, {},
+            {QStringLiteral("502|3|11 - Açougue Dois|O PROPRIO|2|-|02/03/2026"),
+             QStringLiteral("503|7|10 - Mercado Central|Transportes Rápidos|1|12345678000199|03/03/2026"),
+             QStringLiteral("501|12|10 - Mercado Central|Transportes Rápidos|1|12345678000199|01/03/2026")},
+            {QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), QStringLiteral("NOTA_SAIDA"),
+             QStringLiteral("NOME_CLIENTE"), QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"),
+             QStringLiteral("TIPO_FRETE"), QStringLiteral("CGC_CLIENTE"), QStringLiteral("DATA_EMISSAO")});
+        addRow(
+            "invoice items with total over the invoice",
+            QStringLiteral(
+                "SELECT P.CODIGO_PRODUTO, SUBSTR(P.DESCRICAO, 1, 50) DESCRICAO, I.QUANTIDADE, "
+                "I.VALOR_UNITARIO,\n"
+                "       I.QUANTIDADE * I.VALOR_UNITARIO TOTAL_ITEM,\n"
+                "       SUM(I.QUANTIDADE * I.VALOR_UNITARIO) OVER () TOTAL_PRODUTOS\n"
+                "  FROM QUENO_VEN.ITEM_SAIDA_PRODUTO I, QUENO_VEN.PRODUTO P\n"
+                " WHERE P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+                "   AND I.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida\n ORDER BY P.CODIGO_PRODUTO"),
+            {{QStringLiteral("sequencial_nota_saida"), 501.0}}, {},
+            {QStringLiteral("1001|Produto F|10|25.5|255|276"), QStringLiteral("1002|Produto E|3|7|21|276")},
+            {QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("DESCRICAO"), QStringLiteral("QUANTIDADE"),
+             QStringLiteral("VALOR_UNITARIO"), QStringLiteral("TOTAL_ITEM"),
+             QStringLiteral("TOTAL_PRODUTOS")});
+        addRow("guideline price table",
+               QStringLiteral("SELECT /*PRG#7780*/ C.tabela_pauta  \n  FROM queno.config_queno C"), {}, {},
+               {QStringLiteral("10")}, {QStringLiteral("TABELA_PAUTA")});
+        addRow(
+            "guideline price of a product",
+            QStringLiteral(" SELECT /*PRG#4492*/ I.preco \n   FROM queno_ven.item_preco I \n"
+                           "  WHERE I.sequencial_produto      = :sequencial_produto \n"
+                           "    AND I.sequencial_tabela_preco = :sequencial_tabela_preco \n"
+                           "    AND I.preco                   > 0 "),
+            {{QStringLiteral("sequencial_produto"), 3.0}, {QStringLiteral("sequencial_tabela_preco"), 2.0}},
+            {}, {QStringLiteral("15")}, {QStringLiteral("PRECO")});
+        addRow("driver of the loading list",
+               QStringLiteral(" SELECT /*PRG#7780*/ R.SEQUENCIAL_ROMANEIO, \n        R.CODIGO_MOTORISTA, "
+                              "F.NOME NOME_MOTORISTA \n"
+                              "   FROM QUENO_VEN.ROMANEIO R, \n        QUENO_RH.FUNCIONARIO F\n"
+                              "  WHERE R.CODIGO_MOTORISTA     = F.CODIGO_FUNCIONARIO \n"
+                              "    AND R.SEQUENCIAL_ROMANEIO  = :SEQUENCIAL_ROMANEIO "),
+               {{QStringLiteral("SEQUENCIAL_ROMANEIO"), 900.0}}, {},
+               {QStringLiteral("900|77|José Motorista")},
+               {QStringLiteral("SEQUENCIAL_ROMANEIO"), QStringLiteral("CODIGO_MOTORISTA"),
+                QStringLiteral("NOME_MOTORISTA")});
+        addRow(
+            "fiscal classifications of an invoice",
+            QStringLiteral(
+                " SELECT /*PRG#6197*/ DISTINCT CF.Codigo_Classificacao Codigo_Classificacao, \n"
+                "        CF.CODIGO_NCM Classificacao_Fiscal \n   FROM Queno_Fis.Classificacao_Fiscal CF, \n"
+                "        QUENO_VEN.PRODUTO P, \n        QUENO_VEN.ITEM_SAIDA_PRODUTO NS \n"
+                "  WHERE CF.Id_Classificacao_Fiscal          = P.Id_Classificacao_Fiscal \n"
+                "    AND P.Sequencial_Produto                = NS.Sequencial_Produto \n"
+                "    AND NS.SEQUENCIAL_NOTA_SAIDA            = :SEQ_NOTA "),
+            {{QStringLiteral("SEQ_NOTA"), 501.0}}, {},
+            {QStringLiteral("01|0201.30.00"), QStringLiteral("02|0206.29.90")},
+            {QStringLiteral("CODIGO_CLASSIFICACAO"), QStringLiteral("CLASSIFICACAO_FISCAL")}, false);
+
+        // Oracle's null rules
+        addRow(
+            "|| skips nulls, all null is null",
+            QStringLiteral("select 'a' || null || 'b' x, null || null y, :n || '' z, '' || :t w from dual"),
+            {{QStringLiteral("n"), 7.0}, {QStringLiteral("t"), QVariant()}}, {},
+            {QStringLiteral("ab|-|7|-")});
+        addRow("|| converts numbers as Oracle",
+               QStringLiteral("select :a || ';' || :b || ';' || :c || ';' || :d || ';' || :e x from dual"),
+               {{QStringLiteral("a"), 7.5},
+                {QStringLiteral("b"), 0.5},
+                {QStringLiteral("c"), -0.25},
+                {QStringLiteral("d"), 12},
+                {QStringLiteral("e"), 0.1 + 0.2}},
+               {}, {QStringLiteral("7,5;,5;-,25;12;,3")});
+        addRow("'' is null",
+               QStringLiteral("select nvl('', 'vazio') v, nvl2('', 1, 2) w from dual where '' is null"), {},
+               {}, {QStringLiteral("vazio|2")});
+        addRow("DECODE finds null",
+               QStringLiteral("select decode(:v, null, 'nulo', 1, 'um', 'outro') d from dual"),
+               {{QStringLiteral("v"), QVariant()}}, {}, {QStringLiteral("nulo")});
+        addRow("DECODE by value",
+               QStringLiteral(
+                   "select decode(:v, null, 'nulo', 1, 'um', 'outro') d, decode(:v, 1, 'um') e from dual"),
+               {{QStringLiteral("v"), 1.0}}, {}, {QStringLiteral("um|um")});
+        addRow("DECODE default and missing default",
+               QStringLiteral("select decode(:v, 1, 'um', 'outro') d, decode(:v, 1, 'um') e from dual"),
+               {{QStringLiteral("v"), QVariant()}}, {}, {QStringLiteral("outro|-")});
+        addRow("unaliased expressions named by their text",
+               QStringLiteral("select count(*), nvl(null, 1) + 1, user, sysdate - sysdate from dual"), {}, {},
+               {QStringLiteral("1|2| TESTER |0")},
+               {QStringLiteral("COUNT(*)"), QStringLiteral("NVL(NULL,1)+1"), QStringLiteral("USER"),
+                QStringLiteral("SYSDATE-SYSDATE")});
+
+        // Numbers and dates
+        addRow("TRUNC and ROUND of numbers",
+               QStringLiteral("select trunc(:a) a, trunc(-7.9) b, trunc(1.2345, 2) c, round(2.675, 2) d, "
+                              "round(-2.5) e, trunc(:i) f from dual"),
+               {{QStringLiteral("a"), 7.9}, {QStringLiteral("i"), 12}}, {},
+               {QStringLiteral("7|-7|1.23|2.68|-3|12")});
+        addRow("TRUNC(SYSDATE) and date arithmetic",
+               QStringLiteral("select trunc(sysdate) d, trunc(sysdate) + 1 - trunc(sysdate) n, "
+                              "to_char(trunc(sysdate), 'HH24:MI:SS') h from dual"),
+               {}, {}, {today() + QStringLiteral("|1|00:00:00")});
+        addRow("double minus is no comment", QStringLiteral("select - -5 a, 3 - -2 b from dual"), {}, {},
+               {QStringLiteral("5|5")});
+        addRow("division is exact", QStringLiteral("select 7 / 2 a, 6 / 3 b from dual"), {}, {},
+               {QStringLiteral("3.5|2")});
+        addRow("TO_DATE",
+               QStringLiteral("select to_date('04/03/2026 13:05', 'DD/MM/YYYY HH24:MI') d from dual"), {}, {},
+               {QStringLiteral("2026-03-04 13:05:00")});
+        addRow("SUBSTR from position 0 and from the end",
+               QStringLiteral(
+                   "select substr('abcdef', 0, 2) a, substr('abcdef', -2) b, substr('abc', 5) c from dual"),
+               {}, {}, {QStringLiteral("ab|ef|-")});
+        addRow("TRIM, LPAD, REPLACE, UPPER of accented letters",
+               QStringLiteral("select trim('  x  ') a, trim(leading '0' from '007') b, lpad('7', 3, '0') c, "
+                              "replace('a-b-c', '-') d, upper('ação') e, trim('   ') f from dual"),
+               {}, {}, {QStringLiteral("x|7|007|abc|AÇÃO|-")});
+        addRow("ROWNUM limits rows",
+               QStringLiteral(
+                   "select count(*) n from (select codigo_empresa from queno_fis.empresa where rownum <= 2)"),
+               {}, {}, {QStringLiteral("2")});
+        addRow("MINUS, IN list and BETWEEN",
+               QStringLiteral(
+                   "select codigo_empresa from queno_fis.empresa where codigo_empresa between 1 and 3 "
+                   "minus select codigo_empresa from queno_ven.parametros where forma_estoque_comercial in "
+                   "('X', 'Y') "
+                   "order by 1"),
+               {}, {}, {QStringLiteral("1"), QStringLiteral("2")});
+        addRow("ascending order puts nulls last, descending first",
+               QStringLiteral("select c.nome, c.cgc from queno_ven.cliente c order by c.cgc"), {}, {},
+               {QStringLiteral("Mercado Central|12345678000199"), QStringLiteral("Açougue Dois|-")});
+        addRow("three-part column name and unaliased table name",
+               QStringLiteral(
+                   "select queno_fis.empresa.razao_social, empresa.codigo_empresa from queno_fis.empresa "
+                   "where queno_fis.empresa.codigo_empresa = 2"),
+               {}, {}, {QStringLiteral("Carnes Norte|2")},
+               {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_EMPRESA")});
+        addRow("outer join chain",
+               QStringLiteral("select n.nota_saida, t.razao_social, r.codigo_motorista, f.nome from "
+                              "queno_ven.nota_saida n, "
+                              "queno_ven.transportadora t, queno_ven.romaneio r, queno_rh.funcionario f "
+                              "where t.codigo_transportadora(+) = n.codigo_transportadora "
+                              "and n.sequencial_romaneio = r.sequencial_romaneio(+) and "
+                              "f.codigo_funcionario(+) = r.codigo_motorista "
+                              "and f.nome(+) like 'José%' order by n.nota_saida"),
+               {}, {},
+               {QStringLiteral("3|-|-|-"), QStringLiteral("7|Transportes Rápidos|77|José Motorista"),
+                QStringLiteral("12|Transportes Rápidos|77|José Motorista"),
+                QStringLiteral("20|Transportes Rápidos|77|José Motorista")});
+    }
+
+    void statements() {
+        QFETCH(QString, sql);
+        QFETCH(Binds, binds);
+        QFETCH(QStringList, show);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, columns);
+        QFETCH(bool, ordered);
+        Result r;
+        try {
+            r = run(db_, sql, binds, show);
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        if (!ordered) {
+            r.rows.sort();
+            rows.sort();
+        }
+        QCOMPARE(r.rows, rows);
+        if (!columns.isEmpty())
+            QCOMPARE(r.columns, columns);
+    }
+
+    void numberAndDateMasks_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("09 keeps the sign position")
+            << QVariant(1.0) << QStringLiteral("09") << QStringLiteral(" 01");
+        QTest::newRow("09 negative") << QVariant(-1) << QStringLiteral("09") << QStringLiteral("-01");
+        QTest::newRow("09 too large") << QVariant(123) << QStringLiteral("09") << QStringLiteral("###");
+        QTest::newRow("FM000000") << QVariant(7) << QStringLiteral("FM000000") << QStringLiteral("000007");
+        QTest::newRow("FM00000000") << QVariant(12345.0) << QStringLiteral("FM00000000")
+                                    << QStringLiteral("00012345");
+        QTest::newRow("FM00 rounds") << QVariant(5.6) << QStringLiteral("FM00") << QStringLiteral("06");
+        QTest::newRow("999 negative") << QVariant(-5) << QStringLiteral("999") << QStringLiteral("  -5");
+        QTest::newRow("999 zero") << QVariant(0) << QStringLiteral("999") << QStringLiteral("   0");
+        QTest::newRow("groups and decimal character")
+            << QVariant(1234.5) << QStringLiteral("9G999D99") << QStringLiteral(" 1.234,50");
+        QTest::newRow("FM990D00") << QVariant(0.5) << QStringLiteral("FM990D00") << QStringLiteral("0,50");
+        QTest::newRow("FM999.99 drops trailing zeros")
+            << QVariant(1.5) << QStringLiteral("FM999.99") << QStringLiteral("1.5");
+        QTest::newRow("number as text")
+            << QVariant(QStringLiteral("42")) << QStringLiteral("FM0000") << QStringLiteral("0042");
+        QTest::newRow("date DD/MM/YYYY") << QVariant(QStringLiteral("2026-03-04 13:05:09"))
+                                         << QStringLiteral("DD/MM/YYYY") << QStringLiteral("04/03/2026");
+        QTest::newRow("time HH24:MI:SS") << QVariant(QStringLiteral("2026-03-04 13:05:09"))
+                                         << QStringLiteral("HH24:MI:SS") << QStringLiteral("13:05:09");
+        QTest::newRow("date and time")
+            << QVariant(QStringLiteral("2026-03-04 13:05:09")) << QStringLiteral("DD/MM/YYYY HH24:MI")
+            << QStringLiteral("04/03/2026 13:05");
+        QTest::newRow("month name") << QVariant(QStringLiteral("2026-03-04 00:00:00"))
+                                    << QStringLiteral("DD \"de\" FMMonth") << QStringLiteral("04 de Março");
+    }
+    void numberAndDateMasks() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, mask);
+        QFETCH(QString, expected);
+        const QString sql = QStringLiteral("select to_char(:v, '%1') x from dual")
+                                .arg(QString(mask).replace(QLatin1Char('\''), QLatin1String("''")));
+        const Result r = run(db_, sql, {{QStringLiteral("v"), value}});
+        QCOMPARE(r.rows, QStringList{expected});
+    }
+
+    void serverClock() {
+        const Result r = run(db_, QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+        QCOMPARE(r.columns, QStringList{QStringLiteral("Data")});
+        const QDateTime d = QDateTime::fromString(r.rows.value(0), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY2(d.isValid(), qPrintable(r.rows.value(0)));
+        QVERIFY(qAbs(d.secsTo(QDateTime::currentDateTime())) < 5);
+    }
+
+    void sessionParameters() {
+        dialecttest::exec(db_, "INSERT INTO QUENO__QUENO_SESSION VALUES ('*BDE*USER NAME', 'usuario', 2), "
+                               "('*BDE*SERVER NAME', 'servidor', 1), ('X*BDE*LANGUAGE', '2', 3)");
+        const Result r = run(
+            db_,
+            QStringLiteral("select * from queno.queno_session where name like '*BDE*%' order by n_value"));
+        QCOMPARE(r.columns,
+                 (QStringList{QStringLiteral("NAME"), QStringLiteral("C_VALUE"), QStringLiteral("N_VALUE")}));
+        QCOMPARE(r.rows, (QStringList{QStringLiteral("*BDE*SERVER NAME|servidor|1"),
+                                      QStringLiteral("*BDE*USER NAME|usuario|2")}));
+        run(db_, QStringLiteral("delete queno.queno_session where name like '*BDE*%'"));
+        QCOMPARE(run(db_, QStringLiteral("select name from queno.queno_session")).rows,
+                 QStringList{QStringLiteral("X*BDE*LANGUAGE")});
+    }
+
+    void connectionSetUpAndCurrentCompany() {
+        const int nls = state_.nlsCalls;
+        run(db_, QStringLiteral("BEGIN QUENO.SET_NLS_PARAMETERS; END;"));
+        QCOMPARE(state_.nlsCalls, nls + 1);
+        const Translation t =
+            translateToSqlite(QStringLiteral("BEGIN QUENO.PKG_QUENO.SET_EMPRESA(:empresa); END;"));
+        QVERIFY(!t.returnsRows);
+        QCOMPARE(t.statements, QStringList{QStringLiteral("SELECT QUENO__PKG_QUENO__SET_EMPRESA(:empresa)")});
+        run(db_, QStringLiteral("BEGIN QUENO.PKG_QUENO.SET_EMPRESA(:empresa); END;"),
+            {{QStringLiteral("empresa"), 2.0}});
+        QCOMPARE(state_.empresa, 2.0);
+        QCOMPARE(run(db_, QStringLiteral("select QUENO.PKG_QUENO.Get_Empresa EMPRESA from dual")).rows,
+                 QStringList{QStringLiteral("2")});
+        const Result logo = run(db_, QStringLiteral("SELECT LOGOTIPO FROM QUENO_FIS.EMPRESA\n WHERE "
+                                                    "CODIGO_EMPRESA = QUENO.PKG_QUENO.GET_EMPRESA"));
+        QCOMPARE(logo.rows, QStringList{QStringLiteral("<blob 3>")});
+        QCOMPARE(logo.columns, QStringList{QStringLiteral("LOGOTIPO")});
+    }
+
+    void accountingInconsistencies() {
+        run(db_, QStringLiteral("BEGIN  QUENO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
+        const Result r =
+            run(db_, QStringLiteral("select i.*,\n       substr(i.descricao_erro, 1, 250) descricao\n"
+                                    "  from queno_fis.inconsistencia_contabilizacao i\norder by i.data,\n"
+                                    "         i.especie\n "));
+        QCOMPARE(r.columns,
+                 (QStringList{QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("DATA"),
+                              QStringLiteral("CHAVE"), QStringLiteral("ESPECIE"), QStringLiteral("DOCUMENTO"),
+                              QStringLiteral("DESCRICAO_ERRO"), QStringLiteral("DESCRICAO")}));
+        QCOMPARE(r.rows.size(), 1);
+        QVERIFY(r.rows[0].endsWith(QLatin1String("|Conta sem contrapartida|Conta sem contrapartida")));
+        const QString clear =
+            QStringLiteral("BEGIN  QUENO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"
+                           "  DELETE QUENO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+        QCOMPARE(translateToSqlite(clear).statements.size(), 2);
+        const int before = state_.zeraCalls;
+        run(db_, clear);
+        QCOMPARE(state_.zeraCalls, before + 1);
+        QCOMPARE(
+            run(db_, QStringLiteral("select count(*) n from queno_fis.inconsistencia_contabilizacao")).rows,
+            QStringList{QStringLiteral("0")});
+    }
+
+    void priceTablesReport_data() {
+        QTest::addColumn<Binds>("binds");
+        QTest::addColumn<QStringList>("show");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList lineCols = {QStringLiteral("CODIGO_PRODUTO"),  QStringLiteral("NUMERO_TABELA_01"),
+                                      QStringLiteral("PRECO_TABELA_01"), QStringLiteral("NUMERO_TABELA_02"),
+                                      QStringLiteral("PRECO_TABELA_02"), QStringLiteral("NUMERO_TABELA_03"),
+                                      QStringLiteral("PRECO_TABELA_03"), QStringLiteral("DESCRICAO_MARCA"),
+                                      QStringLiteral("P_EMPRESA"),       QStringLiteral("CODIGO_LINHA"),
+                                      QStringLiteral("DESCRICAO_LINHA"), QStringLiteral("CODIGO_GRUPO"),
+                                      QStringLiteral("ORDEM_PRODUTO"),   QStringLiteral("ESTOQUE_PESO"),
+                                      QStringLiteral("ESTOQUE_VOLUME"),  QStringLiteral("P_USUARIO")};
+        QTest::newRow("slots 1 and 3, product line break, by code, stock balance function")
+            << reportBinds(1.0, 5.0, {QStringLiteral("12"), QString(), QStringLiteral("13")}, 0, 0, 0)
+            << lineCols
+            << QStringList{
+                   QStringLiteral("1002|12|-|-|-|13|30.5|Marca Boa|1 - Frigorífico Sul|000001|1 - Linha "
+                                  "1|-|00001002|25|2|TESTER"),
+                   QStringLiteral(
+                       "1004|12|-|-|-|13|31|-|1 - Frigorífico Sul|000001|1 - Linha 1|-|00001004|45|4|TESTER"),
+                   QStringLiteral("1001|12|13|-|-|13|-|Marca Boa|1 - Frigorífico Sul|000002|2 - Linha "
+                                  "2|-|00001001|15|1|TESTER"),
+                   QStringLiteral("1003|12|15|-|-|13|-|Marca Boa|1 - Frigorífico Sul|000002|2 - Linha "
+                                  "2|-|00001003|35|3|TESTER")};
+        QTest::newRow("only table 1: other slots empty, blocked product left out")
+            << reportBinds(1.0, 5.0, {QStringLiteral("11")}, 0, 0, 0)
+            << QStringList{QStringLiteral("CODIGO_PRODUTO"),  QStringLiteral("NUMERO_TABELA_01"),
+                           QStringLiteral("PRECO_TABELA_01"), QStringLiteral("NUMERO_TABELA_07"),
+                           QStringLiteral("PRECO_TABELA_07"), QStringLiteral("DESCRICAO_MARCA")}
+            << QStringList{QStringLiteral("1002|11|10.5|-|-|Marca Boa"), QStringLiteral("1004|11|11|-|-|-"),
+                           QStringLiteral("1006|11|11.5|-|-|-"),
+                           QStringLiteral("1001|11|10.25|-|-|Marca Boa"),
+                           QStringLiteral("1003|11|10.75|-|-|Marca Boa")};
+        const QStringList familyCols = {QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("CODIGO_LINHA"),
+                                        QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("FAMILIA"),
+                                        QStringLiteral("CODIGO_GRUPO"),   QStringLiteral("GRUPO"),
+                                        QStringLiteral("ORDEM_PRODUTO"),  QStringLiteral("PRECO_TABELA_01"),
+                                        QStringLiteral("ESTOQUE_PESO"),   QStringLiteral("ESTOQUE_VOLUME"),
+                                        QStringLiteral("P_EMPRESA")};
+        QTest::newRow("family break, alphabetical, lots of one warehouse")
+            << reportBinds(2.0, 7.0, {QStringLiteral("21")}, 1, 1, 0) << familyCols
+            << QStringList{QStringLiteral("1006|-|00000100|100 - Familia 100|00000010|10 - Grupo 10|Produto "
+                                          "A|26|-|0|2 - Carnes Norte"),
+                           QStringLiteral("1003|-|00000100|100 - Familia 100|00000010|10 - Grupo 10|Produto "
+                                          "D|23|0|1|2 - Carnes Norte"),
+                           QStringLiteral("1004|-|00000101|101 - Familia 101|00000011|11 - Grupo 11|Produto "
+                                          "C|24|-|0|2 - Carnes Norte"),
+                           QStringLiteral("1001|-|00000101|101 - Familia 101|00000011|11 - Grupo 11|Produto "
+                                          "F|21|100.25|1|2 - Carnes Norte"),
+                           QStringLiteral("1002|-|00000102|102 - Familia 102|00000012|12 - Grupo 12|Produto "
+                                          "E|22|-|0|2 - Carnes Norte")};
+        QTest::newRow("stock filter, lots of every warehouse")
+            << reportBinds(2.0, 0.0, {QStringLiteral("21")}, 1, 1, 1) << familyCols
+            << QStringList{QStringLiteral("1001|-|00000101|101 - Familia 101|00000011|11 - Grupo 11|Produto "
+                                          "F|21|150.25|2|2 - Carnes Norte")};
+        QTest::newRow("no table chosen gives no row")
+            << reportBinds(1.0, 0.0, {}, 0, 0, 0) << QStringList() << QStringList();
+    }
+    void priceTablesReport() {
+        QFETCH(Binds, binds);
+        QFETCH(QStringList, show);
+        QFETCH(QStringList, rows);
+        Result r;
+        try {
+            r = run(db_, QString::fromUtf8(kReport), binds, show);
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        QCOMPARE(r.rows, rows);
+        QCOMPARE(r.columns, kReportColumns);
+    }
+
+    void reportTranslationShape() {
+        const Translation t = translateToSqlite(QString::fromUtf8(kReport));
+        QVERIFY(t.returnsRows);
+        QCOMPARE(t.statements.size(), 1);
+        const QString s = t.statements[0];
+        QCOMPARE(s.count(QStringLiteral(" LEFT JOIN ")), 8);
+        QVERIFY(!s.contains(QStringLiteral("(+)")));
+        QCOMPARE(s.count(QStringLiteral("QUENO_MAT__PKG_SALDO_ESTOQUE__PPL_SALDO_ESTOQUE_ATUAL(")), 2);
+        QVERIFY(s.contains(QStringLiteral(":codigo_empresa")));
+        QVERIFY(!s.contains(QStringLiteral(":CODIGO_EMPRESA")));
+        // The stock function receives today's date without time.
+        run(db_, QString::fromUtf8(kReport), reportBinds(1.0, 5.0, {QStringLiteral("11")}, 0, 0, 0));
+        QCOMPARE(state_.lastStockDate, today());
+    }
+
+    void unsupported_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("construct");
+        QTest::newRow("CONNECT BY")
+            << QStringLiteral("select codigo_empresa from queno_fis.empresa start with codigo_empresa = 1 "
+                              "connect by prior codigo_empresa = codigo_empresa")
+            << QStringLiteral("CONNECT BY");
+        QTest::newRow("database link")
+            << QStringLiteral("select 1 from queno_fis.empresa@remoto") << QStringLiteral("database link");
+        QTest::newRow("sequence") << QStringLiteral("select queno.seq_nota.nextval from dual")
+                                  << QStringLiteral("NEXTVAL");
+        QTest::newRow("MERGE") << QStringLiteral("merge into queno.config_queno c using dual on (1 = 1) when "
+                                                 "matched then update set c.tabela_pauta = 1")
+                               << QStringLiteral("MERGE");
+        QTest::newRow("(+) inside OR")
+            << QStringLiteral("select 1 from queno_fis.empresa a, queno_ven.parametros p "
+                              "where a.codigo_empresa(+) = p.codigo_empresa or p.codigo_empresa = 1")
+            << QStringLiteral("dentro de OR");
+        QTest::newRow("(+) on both sides")
+            << QStringLiteral("select 1 from queno_fis.empresa a, queno_ven.parametros p "
+                              "where a.codigo_empresa(+) = p.codigo_empresa(+)")
+            << QStringLiteral("duas tabelas");
+        QTest::newRow("(+) in a cycle")
+            << QStringLiteral(
+                   "select 1 from queno_fis.empresa a, queno_ven.parametros p "
+                   "where a.codigo_empresa(+) = p.codigo_empresa and p.codigo_empresa(+) = a.codigo_empresa")
+            << QStringLiteral("ciclo");
+        QTest::newRow("(+) on an unqualified column")
+            << QStringLiteral("select 1 from queno_fis.empresa a, queno_ven.parametros p "
+                              "where codigo_empresa(+) = p.codigo_empresa")
+            << QStringLiteral("junção externa");
+        QTest::newRow("unknown function")
+            << QStringLiteral("select soundex('a') from dual") << QStringLiteral("função SOUNDEX");
+        QTest::newRow("number mask") << QStringLiteral("select to_char(1, 'RN') from dual")
+                                     << QStringLiteral("máscara de TO_CHAR");
+        QTest::newRow("FOR UPDATE") << QStringLiteral("select * from queno_fis.empresa for update")
+                                    << QStringLiteral("FOR UPDATE");
+        QTest::newRow("PL/SQL IF") << QStringLiteral("BEGIN IF 1 = 1 THEN NULL; END IF; END;")
+                                   << QStringLiteral("bloco PL/SQL com IF");
+        QTest::newRow("SELECT INTO") << QStringLiteral("select 1 into :x from dual")
+                                     << QStringLiteral("SELECT ... INTO");
+        QTest::newRow("unknown schema")
+            << QStringLiteral("select * from sys.all_tables") << QStringLiteral("esquemas conhecidos");
+        QTest::newRow("ROWNUM before ORDER BY")
+            << QStringLiteral("select codigo_empresa from queno_fis.empresa where rownum <= 1 order by 1")
+            << QStringLiteral("ROWNUM");
+        QTest::newRow("ROWNUM in the select list")
+            << QStringLiteral("select rownum from queno_fis.empresa") << QStringLiteral("ROWNUM");
+        QTest::newRow("ANY") << QStringLiteral("select 1 from dual where 1 = any (select 1 from dual)")
+                             << QStringLiteral("ANY");
+        QTest::newRow("syntax") << QStringLiteral("select from where") << QStringLiteral("Erro de sintaxe");
+    }
+    void unsupported() {
+        QFETCH(QString, sql);
+        QFETCH(QString, construct);
+        try {
+            const Translation t = translateToSqlite(sql);
+            QFAIL(qPrintable(QStringLiteral("translated to: ") + t.statements.join(QStringLiteral("; "))));
+        } catch (const DialectError& e) {
+            const QString msg = QString::fromStdString(e.what());
+            QVERIFY2(msg.contains(construct), qPrintable(msg));
+            if (!msg.startsWith(QLatin1String("Erro de sintaxe")))
+                QVERIFY2(msg.startsWith(QStringLiteral("Construção SQL não suportada na base embutida: ")),
+                         qPrintable(msg));
+        }
+    }
+
+    void setRole_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("translates");
+        QTest::newRow("plain") << QStringLiteral("SET ROLE QUENO_USER IDENTIFIED BY s3cr3t") << true;
+        QTest::newRow("quoted password with a quote")
+            << QStringLiteral("set role queno_user identified by \"s3cr3t'x\"") << true;
+        QTest::newRow("trailing word")
+            << QStringLiteral("SET ROLE QUENO_USER IDENTIFIED BY s3cr3t extra") << false;
+        QTest::newRow("BY missing") << QStringLiteral("SET ROLE QUENO_USER IDENTIFIED s3cr3t") << false;
+        QTest::newRow("two roles") << QStringLiteral("SET ROLE QUENO_USER IDENTIFIED BY s3cr3t, OUTRO")
+                                   << false;
+    }
+    void setRole() {
+        QFETCH(QString, sql);
+        QFETCH(bool, translates);
+        const QString secret = QStringLiteral("s3cr3t");
+        QVERIFY(!redactSecrets(sql).contains(secret));
+        QVERIFY(redactSecrets(sql).contains(QStringLiteral("IDENTIFIED"), Qt::CaseInsensitive));
+        try {
+            const Translation t = translateToSqlite(sql);
+            QVERIFY(translates);
+            QCOMPARE(t.statements.size(), 1);
+            QVERIFY(t.statements[0].startsWith(QLatin1String("SELECT ORA_SET_ROLE('QUENO_USER', 's3cr3t")));
+            QVERIFY(!redactSecrets(t.statements[0]).contains(secret));
+            // The default routine refuses every role, naming the role and never the password.
+            try {
+                run(db_, sql);
+                QFAIL("SET ROLE succeeded");
+            } catch (const std::runtime_error& e) {
+                QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("role 'QUENO_USER' does not exist"));
+            }
+        } catch (const DialectError& e) {
+            QVERIFY(!translates);
+            QVERIFY2(!QString::fromStdString(e.what()).contains(secret), e.what());
+        }
+    }
+
+    void names() {
+        QCOMPARE(sqliteName({QStringLiteral("queno_fis"), QStringLiteral("Empresa")}),
+                 QStringLiteral("QUENO_FIS__EMPRESA"));
+        QCOMPARE(
+            sqliteName({QStringLiteral("QUENO"), QStringLiteral("PKG_QUENO"), QStringLiteral("get_empresa")}),
+            QStringLiteral("QUENO__PKG_QUENO__GET_EMPRESA"));
+        QCOMPARE(knownSchemas().size(), 6);
+        QCOMPARE(
+            translateToSqlite(QStringLiteral("select queno.permissao_empresa(:X) p from dual")).statements,
+            QStringList{QStringLiteral("SELECT QUENO__PERMISSAO_EMPRESA(:x) AS \"P\"")});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDialect)
+#include "tst_dialect.moc"
