@@ -12,6 +12,10 @@ class LanguageDispatcher : public QObject {
     Q_OBJECT
 public:
     explicit LanguageDispatcher(QObject* parent = nullptr);
+    ~LanguageDispatcher() override;
+
+    //! The live dispatcher of this process whose object name is name; nullptr when none.
+    static LanguageDispatcher* find(const QString& name);
 
     QStringList languageNames() const { return names_; }
     void setLanguageNames(const QStringList& names) { names_ = names; }

@@ -1,0 +1,170 @@
+#include <corvanta/i18n/language.h>
+#include <corvanta/i18n/stringtable.h>
+#include <corvanta/ui/application.h>
+#include <corvanta/ui/messagebox.h>
+#include <corvanta/ui/printdialog.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace corvanta;
+using namespace corvanta::ui;
+
+Q_DECLARE_METATYPE(corvanta::ui::MsgType)
+Q_DECLARE_METATYPE(corvanta::ui::MsgButtons)
+Q_DECLARE_METATYPE(corvanta::ui::MsgButton)
+
+class TstDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() {
+        setMessageBoxResponder({});
+        setPrintDialogResponder({});
+        i18n::resetDialogTexts();
+    }
+
+    void request_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<MsgType>("type");
+        QTest::addColumn<MsgButtons>("buttons");
+        QTest::addColumn<MsgButton>("defaultAsked");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<MsgButton>("defaultButton");
+        QTest::addColumn<MsgButton>("cancelButton");
+
+        // Portuguese keeps the English words.
+        QTest::newRow("pt warning OK")
+            << 1 << MsgType::Warning << MsgButtons(MsgButton::OK) << MsgButton::None << "Warning"
+            << QStringList{"OK"} << MsgButton::OK << MsgButton::OK;
+        QTest::newRow("es confirm yes no")
+            << 2 << MsgType::Confirmation << (MsgButton::No | MsgButton::Yes) << MsgButton::None
+            << "Confirmar" << QStringList{"&Sí", "&No"} << MsgButton::Yes << MsgButton::No;
+        QTest::newRow("es information all buttons in order")
+            << 2 << MsgType::Information
+            << (MsgButton::Help | MsgButton::YesToAll | MsgButton::NoToAll | MsgButton::All |
+                MsgButton::Ignore | MsgButton::Retry | MsgButton::Abort | MsgButton::Cancel)
+            << MsgButton::None << "Información"
+            << QStringList{"Cancelar", "&Abortar",   "&Reintente", "&Pasar por alto",
+                           "&Todo",    "N&o a todo", "Sí &a todo", "&Ayudar"}
+            << MsgButton::Retry << MsgButton::Cancel;
+        QTest::newRow("en error abort retry ignore, default asked")
+            << 3 << MsgType::Error << (MsgButton::Abort | MsgButton::Retry | MsgButton::Ignore)
+            << MsgButton::Ignore << "Error" << QStringList{"&Abort", "&Retry", "&Ignore"} << MsgButton::Ignore
+            << MsgButton::None;
+        QTest::newRow("es default asked but not shown falls back")
+            << 2 << MsgType::Warning << (MsgButton::Yes | MsgButton::Cancel) << MsgButton::OK << "Advertencia"
+            << QStringList{"&Sí", "Cancelar"} << MsgButton::Yes << MsgButton::Cancel;
+    }
+    void request() {
+        QFETCH(int, language);
+        QFETCH(MsgType, type);
+        QFETCH(MsgButtons, buttons);
+        QFETCH(MsgButton, defaultAsked);
+        QObject form;
+        i18n::LanguageDispatcher dispatcher;
+        i18n::StringTable table(&form);
+        table.addStandardDialogTexts();
+        table.setDispatcher(&dispatcher);
+        dispatcher.setActiveLanguage(language);
+
+        QList<MessageBoxRequest> seen;
+        setMessageBoxResponder([&](const MessageBoxRequest& r) {
+            seen.append(r);
+            return ModalResult::No;
+        });
+        QCOMPARE(messageDlg("Texto", type, buttons, defaultAsked), ModalResult::No);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].text, QString("Texto"));
+        QTEST(seen[0].caption, "caption");
+        QTEST(seen[0].buttonTexts, "texts");
+        QTEST(seen[0].defaultButton, "defaultButton");
+        QTEST(seen[0].cancelButton, "cancelButton");
+    }
+
+    void realBoxShowsRequest() {
+        // No responder: the real box, answered from a timer as a user would.
+        QString title, text;
+        QStringList buttonTexts;
+        QString defaultText;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            for (QAbstractButton* b : box->buttons())
+                buttonTexts.append(b->text());
+            defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == "&No")
+                    b->click();
+        });
+        const ModalResult r = messageDlg("Data/hora do servidor é muito diferente do computador local.",
+                                         MsgType::Confirmation, MsgButton::Yes | MsgButton::No);
+        QCOMPARE(r, ModalResult::No);
+        QCOMPARE(title, QString("Confirm"));
+        QCOMPARE(text, QString("Data/hora do servidor é muito diferente do computador local."));
+        buttonTexts.sort();
+        QCOMPARE(buttonTexts, (QStringList{"&No", "&Yes"}));
+        QCOMPARE(defaultText, QString("&Yes"));
+    }
+
+    void realBoxEscapeGivesCancelButton() {
+        QTimer::singleShot(0, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QCOMPARE(messageDlg("x", MsgType::Confirmation, MsgButton::Yes | MsgButton::No | MsgButton::Cancel),
+                 ModalResult::Cancel);
+    }
+
+    void printDialogsGoThroughResponder_data() {
+        QTest::addColumn<bool>("setup");
+        QTest::addColumn<bool>("pageNumbers");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("print with page numbers, OK") << false << true << true;
+        QTest::newRow("print, cancelled") << false << false << false;
+        QTest::newRow("printer set-up, OK") << true << false << true;
+    }
+    void printDialogsGoThroughResponder() {
+        QFETCH(bool, setup);
+        QFETCH(bool, pageNumbers);
+        QFETCH(bool, answer);
+        QPrinter printer(QPrinter::HighResolution);
+        QList<PrintDialogRequest> seen;
+        setPrintDialogResponder([&](const PrintDialogRequest& r) {
+            seen.append(r);
+            r.printer->setDocName("chosen");
+            return answer;
+        });
+        const bool ok =
+            setup ? execPrinterSetupDialog(printer) : execPrintDialog(printer, nullptr, pageNumbers);
+        QCOMPARE(ok, answer);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].kind, setup ? PrintDialogKind::PrinterSetup : PrintDialogKind::Print);
+        QCOMPARE(seen[0].printer, &printer);
+        QCOMPARE(seen[0].pageNumbers, pageNumbers);
+        QCOMPARE(printer.docName(), QString("chosen"));
+    }
+};
+
+int main(int argc, char** argv) {
+    // The library running in a host without a QApplication makes its own.
+    if (QCoreApplication::instance())
+        return 1;
+    QApplication* app = Application::ensureGuiApplication();
+    if (!app || QCoreApplication::instance() != app || Application::ensureGuiApplication() != app)
+        return 1;
+    TstDialogs t;
+    const int rc = QTest::qExec(&t, argc, argv);
+    Application::destroyInstance();
+    return QCoreApplication::instance() ? 1 : rc;
+}
+
+#include "tst_dialogs.moc"
