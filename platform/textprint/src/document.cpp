@@ -1,0 +1,156 @@
+#include "runs_p.h"
+
+#include <algorithm>
+
+namespace corvanta::textprint {
+
+double charsPerInch(FontPitch pitch) {
+    switch (pitch) {
+    case FontPitch::S05cpp:
+        return 5.0;
+    case FontPitch::S10cpp:
+        return 10.0;
+    case FontPitch::S12cpp:
+        return 12.0;
+    case FontPitch::S15cpp:
+        return 15.0;
+    case FontPitch::S17cpp:
+        return 120.0 / 7.0;
+    case FontPitch::S20cpp:
+        return 20.0;
+    }
+    return 10.0;
+}
+
+double TextFormat::charsPerInch() const {
+    const double base = textprint::charsPerInch(pitch);
+    return expanded ? base / 2 : base;
+}
+
+TextFormat resolveFormat(quint16 style, const PageSetup& setup) {
+    if (style == 0)
+        style = setup.FonteEstiloPadrao;
+    TextFormat f;
+    f.bold = style & Bold;
+    f.italic = style & Italic;
+    f.underline = style & Underline;
+    f.expanded = style & Expanded;
+    if (style & Pitch10)
+        f.pitch = FontPitch::S10cpp;
+    else if (style & Pitch12)
+        f.pitch = FontPitch::S12cpp;
+    else if (style & Pitch15)
+        f.pitch = FontPitch::S15cpp;
+    else if (style & Pitch17)
+        f.pitch = FontPitch::S17cpp;
+    else if (style & Pitch20)
+        f.pitch = FontPitch::S20cpp;
+    else if (f.expanded)
+        f.pitch = FontPitch::S10cpp; // double-width pica: 5 per inch
+    else
+        f.pitch = setup.FonteTamanhoPadrao;
+    if (f.pitch == FontPitch::S05cpp) {
+        f.pitch = FontPitch::S10cpp;
+        f.expanded = true;
+    }
+    return f;
+}
+
+bool isPrintableCell(QChar c) {
+    const char16_t u = c.unicode();
+    return !(u < 0x20 || (u >= 0x7F && u <= 0x9F));
+}
+
+int pageLineCount(const Document& doc, int pageIndex) {
+    int lines = doc.setup.TamanhoQteLinhas;
+    for (const PlacedText& t : doc.pages.at(pageIndex).texts)
+        lines = std::max(lines, t.line);
+    return lines;
+}
+
+namespace {
+
+struct Cell {
+    qsizetype text = -1; // index of the owning text in the page
+    qsizetype pos = 0;   // character of that text
+};
+
+// Which text owns each cell of every line; the last text placed on a cell wins.
+QList<QList<Cell>> cellOwners(const Document& doc, int pageIndex) {
+    const Page& page = doc.pages.at(pageIndex);
+    QList<QList<Cell>> lines(pageLineCount(doc, pageIndex));
+    for (qsizetype i = 0; i < page.texts.size(); ++i) {
+        const PlacedText& t = page.texts.at(i);
+        QList<Cell>& cells = lines[t.line - 1];
+        const qsizetype end = t.column - 1 + t.text.size();
+        if (cells.size() < end)
+            cells.resize(end);
+        for (qsizetype k = 0; k < t.text.size(); ++k)
+            cells[t.column - 1 + k] = Cell{i, k};
+    }
+    return lines;
+}
+
+QChar cellChar(QChar c) {
+    return isPrintableCell(c) ? c : QLatin1Char(' ');
+}
+
+} // namespace
+
+QStringList pageLines(const Document& doc, int pageIndex) {
+    const Page& page = doc.pages.at(pageIndex);
+    QStringList out;
+    for (const QList<Cell>& cells : cellOwners(doc, pageIndex)) {
+        QString line(cells.size(), QLatin1Char(' '));
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            if (cells[c].text >= 0)
+                line[c] = cellChar(page.texts.at(cells[c].text).text.at(cells[c].pos));
+        }
+        qsizetype n = line.size();
+        while (n > 0 && line.at(n - 1) == QLatin1Char(' '))
+            --n;
+        line.truncate(n);
+        out << line;
+    }
+    return out;
+}
+
+namespace detail {
+
+QList<QList<Run>> pageRuns(const Document& doc, int pageIndex) {
+    const Page& page = doc.pages.at(pageIndex);
+    const double columnWidth = 1.0 / charsPerInch(doc.setup.FonteTamanhoPadrao);
+    QList<QList<Run>> out;
+    for (const QList<Cell>& cells : cellOwners(doc, pageIndex)) {
+        QList<Run> runs;
+        qsizetype c = 0;
+        while (c < cells.size()) {
+            const Cell first = cells[c];
+            if (first.text < 0) {
+                ++c;
+                continue;
+            }
+            qsizetype n = 1;
+            while (c + n < cells.size() && cells[c + n].text == first.text &&
+                   cells[c + n].pos == first.pos + n)
+                ++n;
+            const PlacedText& t = page.texts.at(first.text);
+            Run r;
+            r.format = resolveFormat(t.style, doc.setup);
+            r.color = t.color;
+            r.x = (t.column - 1) * columnWidth + double(first.pos) / r.format.charsPerInch();
+            r.text.reserve(n);
+            for (qsizetype k = 0; k < n; ++k)
+                r.text += cellChar(t.text.at(first.pos + k));
+            runs << r;
+            c += n;
+        }
+        std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.x < b.x; });
+        out << runs;
+    }
+    return out;
+}
+
+} // namespace detail
+
+} // namespace corvanta::textprint

@@ -1,0 +1,130 @@
+#include <corvanta/textprint/device.h>
+
+#include "paint_p.h"
+#include "runs_p.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <algorithm>
+
+namespace corvanta::textprint {
+
+namespace detail {
+
+QSizeF formSizeInches(const Document& doc) {
+    return QSizeF(doc.setup.TamanhoQteColunas / charsPerInch(doc.setup.FonteTamanhoPadrao),
+                  double(doc.setup.TamanhoQteLinhas) / int(doc.setup.TamanhoQteLPP));
+}
+
+QPageLayout formPageLayout(const Document& doc) {
+    const QSizeF s = formSizeInches(doc);
+    const bool landscape = s.width() > s.height();
+    const QSizeF portrait = landscape ? s.transposed() : s;
+    const QPageSize size(portrait, QPageSize::Inch, QStringLiteral("Formulário"), QPageSize::ExactMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+namespace {
+
+QColor textColor(quint32 c) {
+    if (c == clNone || (c & 0xFF000000u) != 0)
+        return Qt::black;
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+} // namespace
+
+void paintPage(QPainter& painter, const Document& doc, int pageIndex, double dpiX, double dpiY) {
+    const double lineHeight = dpiY / int(doc.setup.TamanhoQteLPP);
+    QFont base;
+    base.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
+                      QStringLiteral("Courier New"), QStringLiteral("monospace")});
+    base.setStyleHint(QFont::TypeWriter);
+    base.setFixedPitch(true);
+    base.setPixelSize(std::max(1, int(lineHeight * 0.75)));
+    const QList<QList<Run>> lines = pageRuns(doc, pageIndex);
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        const double baseline = l * lineHeight + lineHeight * 0.78;
+        for (const Run& r : lines.at(l)) {
+            QFont f = base;
+            f.setBold(r.format.bold);
+            f.setItalic(r.format.italic);
+            f.setUnderline(r.format.underline);
+            const QFontMetricsF fm(f, painter.device());
+            const double natural = fm.horizontalAdvance(QLatin1Char('M'));
+            const double cell = dpiX / r.format.charsPerInch();
+            painter.save();
+            painter.translate(r.x * dpiX, baseline);
+            if (natural > 0)
+                painter.scale(cell / natural, 1.0); // every glyph exactly one cell of its pitch wide
+            painter.setFont(f);
+            painter.setPen(textColor(r.color));
+            painter.drawText(QPointF(0, 0), r.text);
+            painter.restore();
+        }
+    }
+}
+
+} // namespace detail
+
+PdfDevice::PdfDevice(QString path) : path_(std::move(path)) {}
+
+void PdfDevice::output(const Document& doc) {
+    QPdfWriter writer(path_);
+    writer.setResolution(600);
+    writer.setTitle(doc.setup.jobTitle);
+    writer.setCreator(QStringLiteral("Corvanta"));
+    writer.setPageLayout(detail::formPageLayout(doc));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw TextPrintError(QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\".").arg(path_));
+    for (int i = 0; i < doc.pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        detail::paintPage(painter, doc, i, writer.resolution(), writer.resolution());
+    }
+    if (!painter.end())
+        throw TextPrintError(QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\".").arg(path_));
+}
+
+PrinterDevice::PrinterDevice(QString printerName) : printerName_(std::move(printerName)) {}
+
+void PrinterDevice::output(const Document& doc) {
+    const QPrinterInfo info =
+        printerName_.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName_);
+    if (info.isNull())
+        throw TextPrintError(
+            printerName_.isEmpty()
+                ? QStringLiteral("Nenhuma impressora padrão está configurada.")
+                : QStringLiteral("A impressora \"%1\" não foi encontrada.").arg(printerName_));
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(doc.setup.jobTitle);
+    printer.setCopyCount(doc.setup.NumerodeCopias);
+    printer.setFullPage(true);
+    printer.setPageLayout(detail::formPageLayout(doc)); // kept as the printer has it when refused
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw TextPrintError(QStringLiteral("Não foi possível iniciar a impressão na impressora \"%1\".")
+                                 .arg(info.printerName()));
+    const double dpi = printer.resolution();
+    const QSizeF form = detail::formSizeInches(doc) * dpi;
+    const QRectF paper = printer.pageLayout().fullRectPixels(printer.resolution());
+    const double scale = std::min({1.0, paper.width() / form.width(), paper.height() / form.height()});
+    painter.scale(scale, scale);
+    for (int i = 0; i < doc.pages.size(); ++i) {
+        if (i > 0 && !printer.newPage())
+            throw TextPrintError(QStringLiteral("A impressão foi interrompida na página %1.").arg(i + 1));
+        detail::paintPage(painter, doc, i, dpi, dpi);
+    }
+    if (!painter.end())
+        throw TextPrintError(
+            QStringLiteral("A impressão na impressora \"%1\" falhou.").arg(info.printerName()));
+}
+
+} // namespace corvanta::textprint

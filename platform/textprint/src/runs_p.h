@@ -1,0 +1,19 @@
+#pragma once
+
+#include <corvanta/textprint/document.h>
+
+namespace corvanta::textprint::detail {
+
+// A stretch of one text that survives overwriting, with its true distance from the left edge.
+struct Run {
+    double x = 0; // inches
+    QString text;
+    TextFormat format;
+    quint32 color = clNone;
+};
+
+// The runs of each line of a page (index 0 is line 1), in left-to-right order. Overwriting is settled in
+// cell space, as the text device shows it, so that every device prints the same characters.
+QList<QList<Run>> pageRuns(const Document& doc, int pageIndex);
+
+} // namespace corvanta::textprint::detail

@@ -1,0 +1,379 @@
+#include <corvanta/textprint/device.h>
+#include <corvanta/textprint/escp.h>
+#include <corvanta/textprint/textprinter.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace corvanta::textprint;
+
+namespace {
+
+const char ESC = 0x1B;
+
+QByteArray bytes(std::initializer_list<int> list) {
+    QByteArray out;
+    for (int b : list)
+        out += char(b);
+    return out;
+}
+
+Document makeDoc(int lines, int columns, LinesPerInch lpi, FontPitch pitch, QList<Page> pages) {
+    Document doc;
+    doc.setup.TamanhoQteLinhas = lines;
+    doc.setup.TamanhoQteColunas = columns;
+    doc.setup.TamanhoQteLPP = lpi;
+    doc.setup.FonteTamanhoPadrao = pitch;
+    doc.pages = std::move(pages);
+    return doc;
+}
+
+Page page(QList<PlacedText> texts) {
+    return Page{std::move(texts)};
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+} // namespace
+
+class TestTextPrintDevices : public QObject {
+    Q_OBJECT
+
+private slots:
+    void textRender();
+    void textFileIsUtf8();
+    void textDeviceReportsUnwritableFile();
+    void escpHeader_data();
+    void escpHeader();
+    void escpFormatCommands_data();
+    void escpFormatCommands();
+    void escpWholeJob();
+    void escpPosition_data();
+    void escpPosition();
+    void escpOverwriteSplitsRuns();
+    void escpDataCannotCarryControlCodes();
+    void escpTransliteration_data();
+    void escpTransliteration();
+    void escpEveryCharacterIsOnePrintableByte();
+    void escpToFile();
+    void rawQueueGetsArgumentList();
+    void rawQueueFailures_data();
+    void rawQueueFailures();
+    void pdfWrittenAndReadable();
+    void printerDeviceMissingPrinter();
+
+private:
+    QTemporaryDir tmp_;
+    QString fakeLp(const QString& body);
+};
+
+void TestTextPrintDevices::textRender() {
+    const Document doc = makeDoc(3, 20, LinesPerInch::Seis, FontPitch::S20cpp,
+                                 {page({{1, 1, "ABC"}, {3, 4, "X  "}, {1, 2, "b"}}), page({}),
+                                  page({{1, 1, QStringLiteral("Ção")}, {5, 2, "fim"}})});
+    QCOMPARE(TextDevice::render(doc), QStringLiteral("AbC\n\n   X\n"
+                                                     "\f\n\n\n"
+                                                     "\fÇão\n\n\n\n fim\n"));
+}
+
+void TestTextPrintDevices::textFileIsUtf8() {
+    const QString path = tmp_.filePath(QStringLiteral("job.txt"));
+    const Document doc =
+        makeDoc(2, 10, LinesPerInch::Seis, FontPitch::S10cpp, {page({{2, 3, QStringLiteral("INSCRIÇÃO")}})});
+    TextDevice(path).output(doc);
+    QCOMPARE(readFile(path), QByteArray("\n  INSCRI\xC3\x87\xC3\x83O\n"));
+}
+
+void TestTextPrintDevices::textDeviceReportsUnwritableFile() {
+    const Document doc = makeDoc(2, 10, LinesPerInch::Seis, FontPitch::S10cpp, {page({})});
+    QVERIFY_THROWS_EXCEPTION(TextPrintError,
+                             TextDevice(tmp_.filePath(QStringLiteral("no/such/dir/job.txt"))).output(doc));
+}
+
+void TestTextPrintDevices::escpHeader_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("lpi");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("host's page: 72 lines at 1/6\"") << 72 << 6 << bytes({ESC, '@', ESC, '2', ESC, 'C', 72});
+    QTest::newRow("Tivoro: 100 lines at 1/8\"") << 100 << 8 << bytes({ESC, '@', ESC, '0', ESC, 'C', 100});
+    QTest::newRow("127 lines, the most in lines") << 127 << 8 << bytes({ESC, '@', ESC, '0', ESC, 'C', 127});
+    QTest::newRow("130 lines at 1/8\": 17 inches")
+        << 130 << 8 << bytes({ESC, '@', ESC, '0', ESC, 'C', 0, 17});
+    QTest::newRow("longer than 22 inches: left as set") << 150 << 6 << bytes({ESC, '@', ESC, '2'});
+}
+
+void TestTextPrintDevices::escpHeader() {
+    QFETCH(int, lines);
+    QFETCH(int, lpi);
+    QFETCH(QByteArray, expected);
+    const Document doc = makeDoc(lines, 80, LinesPerInch(lpi), FontPitch::S10cpp, {page({})});
+    QCOMPARE(EscpDevice::encode(doc), expected + "\r\f");
+}
+
+void TestTextPrintDevices::escpFormatCommands_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QByteArray>("expected");
+
+    // default pitch 20 cpi
+    const QByteArray plain = bytes({ESC, 'W', 0, ESC, 'F', ESC, '5', ESC, '-', 0});
+    QTest::newRow("default: 20 cpi") << 0 << bytes({ESC, 'M', 0x0F}) + plain;
+    QTest::newRow("pitch 10") << 16 << bytes({ESC, 'P', 0x12}) + plain;
+    QTest::newRow("pitch 12") << 32 << bytes({ESC, 'M', 0x12}) + plain;
+    QTest::newRow("pitch 15") << 256 << bytes({ESC, 'g', 0x12}) + plain;
+    QTest::newRow("pitch 17") << 64 << bytes({ESC, 'P', 0x0F}) + plain;
+    QTest::newRow("pitch 20") << 128 << bytes({ESC, 'M', 0x0F}) + plain;
+    QTest::newRow("expanded") << 8 << bytes({ESC, 'P', 0x12, ESC, 'W', 1, ESC, 'F', ESC, '5', ESC, '-', 0});
+    QTest::newRow("bold") << 1 << bytes({ESC, 'M', 0x0F, ESC, 'W', 0, ESC, 'E', ESC, '5', ESC, '-', 0});
+    QTest::newRow("italic") << 2 << bytes({ESC, 'M', 0x0F, ESC, 'W', 0, ESC, 'F', ESC, '4', ESC, '-', 0});
+    QTest::newRow("underline") << 4 << bytes({ESC, 'M', 0x0F, ESC, 'W', 0, ESC, 'F', ESC, '5', ESC, '-', 1});
+    QTest::newRow("all at 12") << 1 + 2 + 4 + 8 + 32
+                               << bytes({ESC, 'M', 0x12, ESC, 'W', 1, ESC, 'E', ESC, '4', ESC, '-', 1});
+}
+
+void TestTextPrintDevices::escpFormatCommands() {
+    QFETCH(int, style);
+    QFETCH(QByteArray, expected);
+    PageSetup setup;
+    setup.FonteTamanhoPadrao = FontPitch::S20cpp;
+    QCOMPARE(EscpDevice::formatCommands(resolveFormat(quint16(style), setup)), expected);
+}
+
+void TestTextPrintDevices::escpWholeJob() {
+    const Document doc = makeDoc(72, 170, LinesPerInch::Seis, FontPitch::S20cpp,
+                                 {page({{2, 11, "ABC"}, {2, 1, "Z", Bold}}), page({{1, 1, "P2", Pitch10}})});
+    PageSetup s = doc.setup;
+    const QByteArray expected =
+        bytes({ESC, '@', ESC, '2', ESC, 'C', 72}) + "\r\n" + //
+        bytes({ESC, '$', 0, 0}) + EscpDevice::formatCommands(resolveFormat(Bold, s)) + "Z" +
+        bytes({ESC, '$', 30, 0}) + EscpDevice::formatCommands(resolveFormat(0, s)) + "ABC" + "\r\f" + //
+        bytes({ESC, '$', 0, 0}) + EscpDevice::formatCommands(resolveFormat(Pitch10, s)) + "P2" + "\r\f";
+    QCOMPARE(EscpDevice::encode(doc), expected);
+}
+
+void TestTextPrintDevices::escpPosition_data() {
+    QTest::addColumn<int>("defaultPitch");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("position"); // 1/60 inch
+
+    QTest::newRow("column 1") << 20 << 1 << 0;
+    QTest::newRow("20 cpi, column 11: half an inch") << 20 << 11 << 30;
+    QTest::newRow("20 cpi, column 170") << 20 << 170 << 507;
+    QTest::newRow("10 cpi, column 81: 8 inches") << 10 << 81 << 480;
+    QTest::newRow("12 cpi, column 13") << 12 << 13 << 60;
+    QTest::newRow("17 cpi, column 121: 7 inches") << 17 << 121 << 420;
+    QTest::newRow("17 cpi, column 2 rounds") << 17 << 2 << 4;
+}
+
+void TestTextPrintDevices::escpPosition() {
+    QFETCH(int, defaultPitch);
+    QFETCH(int, column);
+    QFETCH(int, position);
+    const Document doc =
+        makeDoc(10, 200, LinesPerInch::Seis, FontPitch(defaultPitch), {page({{1, column, "X"}})});
+    const QByteArray data = EscpDevice::encode(doc);
+    const QByteArray pos = bytes({ESC, '$', position & 0xFF, position >> 8});
+    QVERIFY2(data.contains(pos + EscpDevice::formatCommands(resolveFormat(0, doc.setup)) + "X"),
+             data.toHex(' '));
+}
+
+void TestTextPrintDevices::escpOverwriteSplitsRuns() {
+    // "xy" at pitch 10 overwrites cells 3-4 of "ABCDEF" (20 cpi); the printer gets AB, xy and EF once each,
+    // EF where its own characters fall.
+    const Document doc = makeDoc(10, 80, LinesPerInch::Seis, FontPitch::S20cpp,
+                                 {page({{1, 1, "ABCDEF"}, {1, 3, "xy", Pitch10}})});
+    const QByteArray plain = EscpDevice::formatCommands(resolveFormat(0, doc.setup));
+    const QByteArray ten = EscpDevice::formatCommands(resolveFormat(Pitch10, doc.setup));
+    const QByteArray body = bytes({ESC, '$', 0, 0}) + plain + "AB" + bytes({ESC, '$', 6, 0}) + ten + "xy" +
+                            bytes({ESC, '$', 12, 0}) + plain + "EF" + "\r\f";
+    QVERIFY2(EscpDevice::encode(doc).endsWith(body), EscpDevice::encode(doc).toHex(' '));
+}
+
+void TestTextPrintDevices::escpDataCannotCarryControlCodes() {
+    QString text;
+    for (char16_t u = 0; u < 0x20; ++u)
+        text += QChar(u);
+    for (char16_t u = 0x7F; u <= 0x9F; ++u)
+        text += QChar(u);
+    const Document doc = makeDoc(10, 80, LinesPerInch::Seis, FontPitch::S10cpp,
+                                 {page({{1, 1, QStringLiteral("<") + text + QStringLiteral(">")}})});
+    const QByteArray data = EscpDevice::encode(doc);
+    const QByteArray body = bytes({ESC, '$', 0, 0}) +
+                            EscpDevice::formatCommands(resolveFormat(0, doc.setup)) + "<" +
+                            QByteArray(text.size(), ' ') + ">" + "\r\f";
+    QVERIFY2(data.endsWith(body), data.toHex(' '));
+}
+
+void TestTextPrintDevices::escpTransliteration_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("ascii") << QStringLiteral("Abc 1,5 #$%") << QByteArray("Abc 1,5 #$%");
+    QTest::newRow("portuguese") << QStringLiteral("AÇÃO ação INSCRIÇÃO éêíóôõú")
+                                << QByteArray("ACAO acao INSCRICAO eeiooou");
+    QTest::newRow("ordinals and degree") << QStringLiteral("Nº 1ª 5°") << QByteArray("No 1a 5o");
+    QTest::newRow("diaeresis and tilde") << QStringLiteral("ÜüÑñÿ") << QByteArray("UuNny");
+    QTest::newRow("ligatures keep one cell") << QStringLiteral("ÆæßŒœ") << QByteArray("AasOo");
+    QTest::newRow("typographic quotes and dashes") << QStringLiteral("“a”–‘b’…") << QByteArray("\"a\"-'b'.");
+    QTest::newRow("non-breaking space") << QStringLiteral("a\u00A0b") << QByteArray("a b");
+    QTest::newRow("no plain letter") << QStringLiteral("漢€✓") << QByteArray("?E?");
+}
+
+void TestTextPrintDevices::escpTransliteration() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, expected);
+    const Document doc = makeDoc(10, 80, LinesPerInch::Seis, FontPitch::S10cpp, {page({{1, 1, text}})});
+    const QByteArray body =
+        bytes({ESC, '$', 0, 0}) + EscpDevice::formatCommands(resolveFormat(0, doc.setup)) + expected + "\r\f";
+    QVERIFY2(EscpDevice::encode(doc).endsWith(body), EscpDevice::encode(doc).toHex(' '));
+}
+
+void TestTextPrintDevices::escpEveryCharacterIsOnePrintableByte() {
+    for (int u = 0; u <= 0xFFFF; ++u) {
+        const char b = EscpDevice::transliterate(QChar(char16_t(u)));
+        if (b < 0x20 || b > 0x7E)
+            QFAIL(
+                qPrintable(QStringLiteral("U+%1 gives byte %2").arg(u, 4, 16, QLatin1Char('0')).arg(int(b))));
+    }
+}
+
+void TestTextPrintDevices::escpToFile() {
+    const QString path = tmp_.filePath(QStringLiteral("job.prn"));
+    const Document doc = makeDoc(72, 170, LinesPerInch::Seis, FontPitch::S20cpp, {page({{1, 1, "X"}})});
+    EscpDevice::toFile(path).output(doc);
+    QCOMPARE(readFile(path), EscpDevice::encode(doc));
+}
+
+QString TestTextPrintDevices::fakeLp(const QString& body) {
+    static int n = 0;
+    const QString path = tmp_.filePath(QStringLiteral("lp%1").arg(++n));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(QStringLiteral("#!/bin/sh\n%1\n").arg(body).toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+void TestTextPrintDevices::rawQueueGetsArgumentList() {
+    const QString args = tmp_.filePath(QStringLiteral("args"));
+    const QString data = tmp_.filePath(QStringLiteral("data"));
+    const QString lp = fakeLp(
+        QStringLiteral("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\ncat > '%2'").arg(args, data));
+    Document doc =
+        makeDoc(72, 170, LinesPerInch::Seis, FontPitch::S20cpp, {page({{1, 1, "NOTA"}}), page({})});
+    doc.setup.NumerodeCopias = 2;
+    doc.setup.jobTitle = QStringLiteral("Espelho; rm -rf x");
+    // a queue name is one argument, whatever it holds
+    const QString queue = QStringLiteral("fila $(touch %1) `x`").arg(tmp_.filePath(QStringLiteral("pwned")));
+    EscpDevice::toQueue(queue, lp).output(doc);
+    QCOMPARE(QString::fromUtf8(readFile(args)),
+             QStringLiteral("-d\n%1\n-o\nraw\n-n\n2\n-t\nEspelho; rm -rf x\n").arg(queue));
+    QCOMPARE(readFile(data), EscpDevice::encode(doc));
+    QVERIFY(!QFile::exists(tmp_.filePath(QStringLiteral("pwned"))));
+}
+
+void TestTextPrintDevices::rawQueueFailures_data() {
+    QTest::addColumn<QString>("script"); // empty: no lp at all
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("lp missing") << QString()
+                                << QStringLiteral("Não foi possível executar o programa de impressão");
+    QTest::newRow("queue refused")
+        << QStringLiteral("cat >/dev/null; echo 'lp: The printer or class does not exist.' >&2; exit 1")
+        << QStringLiteral("Falha ao enviar a impressão para a fila \"matricial\" (código 1): "
+                          "lp: The printer or class does not exist.");
+    QTest::newRow("killed") << QStringLiteral("kill -9 $$")
+                            << QStringLiteral(
+                                   "Falha ao enviar a impressão para a fila \"matricial\" (o programa \"");
+}
+
+void TestTextPrintDevices::rawQueueFailures() {
+    QFETCH(QString, script);
+    QFETCH(QString, message);
+    const QString lp = script.isEmpty() ? tmp_.filePath(QStringLiteral("nao-instalado/lp")) : fakeLp(script);
+    const Document doc = makeDoc(72, 170, LinesPerInch::Seis, FontPitch::S20cpp, {page({{1, 1, "NOTA"}})});
+    try {
+        EscpDevice::toQueue(QStringLiteral("matricial"), lp).output(doc);
+        QFAIL("a failed submission was reported as success");
+    } catch (const TextPrintError& e) {
+        QVERIFY2(e.message().startsWith(message), e.what());
+    }
+}
+
+void TestTextPrintDevices::pdfWrittenAndReadable() {
+    const QString path = tmp_.filePath(QStringLiteral("job.pdf"));
+    // the host's page: 170 columns at 20 cpi (8.5") by 72 lines at 6 lpi (12")
+    const Document doc = makeDoc(72, 170, LinesPerInch::Seis, FontPitch::S20cpp,
+                                 {page({{7, 11, "PRIMEIRA"}, {13, 101, "DEZPORPOLE", Pitch10}}),
+                                  page({{1, 1, QStringLiteral("INSCRIÇÃO")}})});
+    PdfDevice(path).output(doc);
+    QVERIFY(readFile(path).startsWith("%PDF"));
+
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QProcess p;
+    p.start(pdftotext, {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+
+    const QRegularExpression pageRe(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+    auto pages = pageRe.globalMatch(html);
+    int count = 0;
+    while (pages.hasNext()) {
+        const auto m = pages.next();
+        QCOMPARE(qRound(m.captured(1).toDouble()), 612);
+        QCOMPARE(qRound(m.captured(2).toDouble()), 864);
+        ++count;
+    }
+    QCOMPARE(count, 2);
+
+    auto word = [&](const QString& w) {
+        const QRegularExpression re(
+            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                           "yMax=\"([0-9.]+)\">%1</word>")
+                .arg(w));
+        const auto m = re.match(html);
+        return m.hasMatch() ? QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                     QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))
+                            : QRectF();
+    };
+    // column 11 at 20 cpi is half an inch in; line 7 at 6 lpi starts 1 inch down
+    const QRectF first = word(QStringLiteral("PRIMEIRA"));
+    QVERIFY2(!first.isNull(), qPrintable(html));
+    QVERIFY2(qAbs(first.left() - 36) < 3, qPrintable(QString::number(first.left())));
+    QVERIFY2(first.top() > 72 - 2 && first.bottom() < 84 + 2, qPrintable(QString::number(first.top())));
+    // 8 characters at 20 cpi span 0.4"
+    QVERIFY2(qAbs(first.width() - 28.8) < 4, qPrintable(QString::number(first.width())));
+    // column 101 is 5 inches in; ten characters at 10 cpi span one inch
+    const QRectF ten = word(QStringLiteral("DEZPORPOLE"));
+    QVERIFY2(!ten.isNull(), qPrintable(html));
+    QVERIFY2(qAbs(ten.left() - 360) < 3, qPrintable(QString::number(ten.left())));
+    QVERIFY2(qAbs(ten.width() - 72) < 5, qPrintable(QString::number(ten.width())));
+    QVERIFY(!word(QStringLiteral("INSCRIÇÃO")).isNull());
+}
+
+void TestTextPrintDevices::printerDeviceMissingPrinter() {
+    const Document doc = makeDoc(72, 170, LinesPerInch::Seis, FontPitch::S20cpp, {page({{1, 1, "X"}})});
+    try {
+        PrinterDevice(QStringLiteral("impressora-inexistente")).output(doc);
+        QFAIL("printing to a missing printer was reported as success");
+    } catch (const TextPrintError& e) {
+        QCOMPARE(e.message(), QStringLiteral("A impressora \"impressora-inexistente\" não foi encontrada."));
+    }
+}
+
+QTEST_MAIN(TestTextPrintDevices)
+#include "tst_textprint_devices.moc"
