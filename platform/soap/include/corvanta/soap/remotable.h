@@ -1,0 +1,201 @@
+#pragma once
+
+#include <corvanta/soap/types.h>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QVariant>
+
+#include <memory>
+#include <variant>
+#include <vector>
+
+namespace corvanta::soap {
+
+class RemotableArray;
+//! Arrays are shared between holders, never copied.
+using RemotableArrayPtr = std::shared_ptr<RemotableArray>;
+
+namespace detail {
+using Value = std::variant<std::monostate, QString, qint32, qint64, double, bool, Remotable*,
+                           RemotableArrayPtr, QVariant, QByteArray>;
+}
+
+//! The remotable base: an object of a remotable class with one value per field. It owns the objects held
+//! in its object fields and in its arrays of objects, and frees them when it is destroyed.
+class Remotable {
+public:
+    //! An object of cls with every field at its type's default and no field specified.
+    explicit Remotable(const RemotableClass* cls);
+    Remotable(const Remotable&) = delete;
+    Remotable& operator=(const Remotable&) = delete;
+    //! Frees, in this order: the items of each array of objects (slot cleared first, so a shared array frees
+    //! each item once), then each object field.
+    virtual ~Remotable();
+
+    //! The object's class.
+    const RemotableClass* remotableClass() const { return m_class; }
+    //! The number of fields of its class.
+    int fieldCount() const { return int(m_slots.size()); }
+    //! The index of a field by name; throws SoapError when the class has no such field.
+    int field(QStringView name) const;
+
+    //! True once the field was set through a setter.
+    bool isSpecified(int field) const;
+    //! Whether the field is written: its specified flag, or always for classes without specified flags.
+    bool isStored(int field) const;
+
+    // Getters and setters throw SoapError on a field of another kind; setters mark the field specified.
+    //! The value of a text field.
+    QString text(int field) const;
+    //! Copies the text into the field.
+    void setText(int field, const QString& value);
+    //! The value of an int field.
+    qint32 integer(int field) const;
+    //! Sets an int field.
+    void setInteger(int field, qint32 value);
+    //! The value of a long field.
+    qint64 longInteger(int field) const;
+    //! Sets a long field.
+    void setLongInteger(int field, qint64 value);
+    //! The value of a double field.
+    double doubleValue(int field) const;
+    //! Sets a double field.
+    void setDouble(int field, double value);
+    //! The value of a boolean field.
+    bool boolean(int field) const;
+    //! Sets a boolean field.
+    void setBoolean(int field, bool value);
+    //! The ordinal of an enumeration field.
+    int enumeration(int field) const;
+    //! Sets an enumeration field by ordinal; throws SoapError outside the enumeration.
+    void setEnumeration(int field, int ordinal);
+    //! The member name of an enumeration field's value.
+    QString enumerationName(int field) const;
+    //! The value of an anyType field.
+    QVariant variant(int field) const;
+    //! Sets an anyType field.
+    void setVariant(int field, const QVariant& value);
+    //! The object held by an object field (contract, decimal or date-time), still owned by this object.
+    Remotable* object(int field) const;
+    //! Stores the object, which this object owns from then on; the object held before is not freed here
+    //! but handed back to the caller. Throws SoapError when the object's class does not fit the field.
+    std::unique_ptr<Remotable> setObject(int field, std::unique_ptr<Remotable> value);
+    //! The array held by an array field (shared), or null.
+    RemotableArrayPtr array(int field) const;
+    //! Shares the array (not copied); throws SoapError when the array's type does not fit the field.
+    void setArray(int field, RemotableArrayPtr value);
+
+private:
+    struct Slot {
+        detail::Value value;
+        bool specified = false;
+    };
+    const Slot& slot(int field, ValueKind kind) const;
+    Slot& slotForSet(int field, ValueKind kind);
+
+    const RemotableClass* m_class;
+    std::vector<Slot> m_slots;
+};
+
+//! An array shared by the objects that hold it. Object items are owned through the array's holders; items
+//! still in the array when it is released are freed with it.
+class RemotableArray {
+public:
+    //! A new array of type with size default items.
+    static RemotableArrayPtr create(const ArrayType* type, int size = 0);
+    //! Prefer create(); arrays are meant to be shared.
+    explicit RemotableArray(const ArrayType* type, int size = 0);
+    RemotableArray(const RemotableArray&) = delete;
+    RemotableArray& operator=(const RemotableArray&) = delete;
+    //! Frees the objects still in its slots.
+    ~RemotableArray();
+
+    //! The array's type.
+    const ArrayType* type() const { return m_type; }
+    //! The number of items.
+    int size() const { return int(m_items.size()); }
+    //! Grows with default items or shrinks, freeing the objects of removed slots.
+    void resize(int size);
+
+    // Item access throws SoapError on items of another kind or an index out of range.
+    //! A text item.
+    QString text(int index) const;
+    //! Sets a text item.
+    void setText(int index, const QString& value);
+    //! An int item.
+    qint32 integer(int index) const;
+    //! Sets an int item.
+    void setInteger(int index, qint32 value);
+    //! The ordinal of an enumeration item.
+    int enumeration(int index) const;
+    //! Sets an enumeration item; throws SoapError outside the enumeration.
+    void setEnumeration(int index, int ordinal);
+    //! An anyType item.
+    QVariant variant(int index) const;
+    //! Sets an anyType item.
+    void setVariant(int index, const QVariant& value);
+    //! The object in a slot (still in the array), or nullptr.
+    Remotable* object(int index) const;
+    //! Stores an object in a slot; the previous one is handed back to the caller.
+    std::unique_ptr<Remotable> setObject(int index, std::unique_ptr<Remotable> value);
+    //! Clears the slot and hands its object to the caller.
+    std::unique_ptr<Remotable> takeObject(int index);
+    //! The bytes of a byte stream; throws SoapError for other arrays.
+    QByteArray bytes() const;
+    //! Sets the bytes of a byte stream.
+    void setBytes(const QByteArray& value);
+
+private:
+    const detail::Value& item(int index, ValueKind kind) const;
+    detail::Value& itemForSet(int index, ValueKind kind);
+
+    const ArrayType* m_type;
+    ValueKind m_itemKind;
+    std::vector<detail::Value> m_items;
+    QByteArray m_bytes;
+};
+
+//! The runtime's decimal value: an XML Schema decimal kept exactly as its canonical text.
+class XSDecimal : public Remotable {
+public:
+    //! Zero.
+    XSDecimal();
+    //! The value of an XML Schema decimal text ("-12.50"); throws SoapError on anything else.
+    explicit XSDecimal(const QString& text);
+    //! The runtime's class of decimals.
+    static const RemotableClass* staticClass();
+    //! Canonical text: no leading zeros, no trailing fraction zeros, no "+", "0" for zero.
+    QString text() const { return m_text; }
+    //! Sets the value from an XML Schema decimal text; throws SoapError (keeping the value) otherwise.
+    void setText(const QString& text);
+    //! The nearest double.
+    double toDouble() const;
+
+private:
+    QString m_text;
+};
+
+//! The runtime's date-time value: an XML Schema dateTime with or without a time zone.
+class XSDateTime : public Remotable {
+public:
+    //! An invalid (unset) date-time.
+    XSDateTime();
+    //! The given date-time; its time zone decides the offset written.
+    explicit XSDateTime(const QDateTime& value);
+    //! The runtime's class of date-times.
+    static const RemotableClass* staticClass();
+    //! The value.
+    QDateTime dateTime() const { return m_value; }
+    //! Sets the value.
+    void setDateTime(const QDateTime& value) { m_value = value; }
+    //! The XML Schema text ("2024-03-01T08:30:00", with "Z" or an offset when the value has a zone).
+    QString text() const;
+    //! Parses an XML Schema dateTime text; throws SoapError when it is not one.
+    void setText(const QString& text);
+
+private:
+    QDateTime m_value;
+};
+
+} // namespace corvanta::soap

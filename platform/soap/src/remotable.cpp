@@ -1,0 +1,386 @@
+#include "state_p.h"
+
+#include <corvanta/soap/remotable.h>
+
+#include <QRegularExpression>
+
+namespace corvanta::soap {
+
+namespace {
+
+detail::Value defaultValue(ValueKind kind) {
+    switch (kind) {
+    case ValueKind::Text:
+        return QString();
+    case ValueKind::Int:
+    case ValueKind::Enumeration:
+        return qint32(0);
+    case ValueKind::Long:
+        return qint64(0);
+    case ValueKind::Double:
+        return 0.0;
+    case ValueKind::Boolean:
+        return false;
+    case ValueKind::Variant:
+        return QVariant();
+    case ValueKind::Object:
+        return static_cast<Remotable*>(nullptr);
+    case ValueKind::Array:
+        return RemotableArrayPtr();
+    case ValueKind::Bytes:
+        return QByteArray();
+    }
+    return std::monostate();
+}
+
+QString kindName(ValueKind kind) {
+    static const char* const names[] = {"text",        "int",     "long",   "double", "boolean",
+                                        "enumeration", "variant", "object", "array",  "bytes"};
+    return QString::fromLatin1(names[static_cast<int>(kind)]);
+}
+
+// Integer fields and enumeration fields share one representation; the kinds stay apart for checks.
+bool sameKind(ValueKind declared, ValueKind used) {
+    return declared == used;
+}
+
+void checkObjectFits(const TypeInfo* declared, const Remotable* value, const QString& where) {
+    if (!value)
+        return;
+    if (declared->kind() != TypeKind::Class ||
+        !value->remotableClass()->inherits(static_cast<const RemotableClass*>(declared))) {
+        throw SoapError(QStringLiteral("%1 takes %2, not %3")
+                            .arg(where, declared->name(), value->remotableClass()->name()));
+    }
+}
+
+} // namespace
+
+Remotable::Remotable(const RemotableClass* cls) : m_class(cls) {
+    if (!cls)
+        throw SoapError(QStringLiteral("A remotable object needs a class"));
+    const int count = cls->fieldCount();
+    m_slots.resize(size_t(count));
+    for (int i = 0; i < count; ++i)
+        m_slots[size_t(i)].value = defaultValue(cls->field(i).valueKind());
+}
+
+Remotable::~Remotable() {
+    const int count = fieldCount();
+    for (int i = 0; i < count; ++i) {
+        if (!m_class->field(i).isObjectArray())
+            continue;
+        RemotableArrayPtr& items = std::get<RemotableArrayPtr>(m_slots[size_t(i)].value);
+        if (items) {
+            for (int j = 0; j < items->size(); ++j)
+                items->takeObject(j).reset();
+        }
+        items.reset();
+    }
+    for (int i = 0; i < count; ++i) {
+        if (m_class->field(i).valueKind() != ValueKind::Object)
+            continue;
+        Remotable*& held = std::get<Remotable*>(m_slots[size_t(i)].value);
+        Remotable* object = held;
+        held = nullptr;
+        delete object;
+    }
+}
+
+int Remotable::field(QStringView name) const {
+    const int index = m_class->fieldIndex(name);
+    if (index < 0)
+        throw SoapError(QStringLiteral("Class %1 has no field %2").arg(m_class->name(), name.toString()));
+    return index;
+}
+
+const Remotable::Slot& Remotable::slot(int field, ValueKind kind) const {
+    if (field < 0 || field >= fieldCount())
+        throw SoapError(QStringLiteral("Class %1 has no field %2").arg(m_class->name()).arg(field));
+    const FieldInfo& info = m_class->field(field);
+    if (!sameKind(info.valueKind(), kind)) {
+        throw SoapError(QStringLiteral("Field %1.%2 holds %3, not %4")
+                            .arg(m_class->name(), info.name(), kindName(info.valueKind()), kindName(kind)));
+    }
+    return m_slots[size_t(field)];
+}
+
+Remotable::Slot& Remotable::slotForSet(int field, ValueKind kind) {
+    Slot& s = const_cast<Slot&>(slot(field, kind));
+    s.specified = true;
+    return s;
+}
+
+bool Remotable::isSpecified(int field) const {
+    if (field < 0 || field >= fieldCount())
+        throw SoapError(QStringLiteral("Class %1 has no field %2").arg(m_class->name()).arg(field));
+    return m_slots[size_t(field)].specified;
+}
+
+bool Remotable::isStored(int field) const {
+    if (m_class->storedPolicy() == RemotableClass::StoredPolicy::AlwaysStored) {
+        if (field < 0 || field >= fieldCount())
+            throw SoapError(QStringLiteral("Class %1 has no field %2").arg(m_class->name()).arg(field));
+        return true;
+    }
+    return isSpecified(field);
+}
+
+QString Remotable::text(int field) const {
+    return std::get<QString>(slot(field, ValueKind::Text).value);
+}
+void Remotable::setText(int field, const QString& value) {
+    slotForSet(field, ValueKind::Text).value = value;
+}
+
+qint32 Remotable::integer(int field) const {
+    return std::get<qint32>(slot(field, ValueKind::Int).value);
+}
+void Remotable::setInteger(int field, qint32 value) {
+    slotForSet(field, ValueKind::Int).value = value;
+}
+
+qint64 Remotable::longInteger(int field) const {
+    return std::get<qint64>(slot(field, ValueKind::Long).value);
+}
+void Remotable::setLongInteger(int field, qint64 value) {
+    slotForSet(field, ValueKind::Long).value = value;
+}
+
+double Remotable::doubleValue(int field) const {
+    return std::get<double>(slot(field, ValueKind::Double).value);
+}
+void Remotable::setDouble(int field, double value) {
+    slotForSet(field, ValueKind::Double).value = value;
+}
+
+bool Remotable::boolean(int field) const {
+    return std::get<bool>(slot(field, ValueKind::Boolean).value);
+}
+void Remotable::setBoolean(int field, bool value) {
+    slotForSet(field, ValueKind::Boolean).value = value;
+}
+
+int Remotable::enumeration(int field) const {
+    return std::get<qint32>(slot(field, ValueKind::Enumeration).value);
+}
+
+void Remotable::setEnumeration(int field, int ordinal) {
+    slot(field, ValueKind::Enumeration);
+    const auto* type = static_cast<const EnumType*>(m_class->field(field).type());
+    if (ordinal < 0 || ordinal >= type->memberCount())
+        throw SoapError(QStringLiteral("%1 has no member %2").arg(type->name()).arg(ordinal));
+    slotForSet(field, ValueKind::Enumeration).value = qint32(ordinal);
+}
+
+QString Remotable::enumerationName(int field) const {
+    const int ordinal = enumeration(field);
+    return static_cast<const EnumType*>(m_class->field(field).type())->members().at(ordinal);
+}
+
+QVariant Remotable::variant(int field) const {
+    return std::get<QVariant>(slot(field, ValueKind::Variant).value);
+}
+void Remotable::setVariant(int field, const QVariant& value) {
+    slotForSet(field, ValueKind::Variant).value = value;
+}
+
+Remotable* Remotable::object(int field) const {
+    return std::get<Remotable*>(slot(field, ValueKind::Object).value);
+}
+
+std::unique_ptr<Remotable> Remotable::setObject(int field, std::unique_ptr<Remotable> value) {
+    slot(field, ValueKind::Object);
+    const FieldInfo& info = m_class->field(field);
+    checkObjectFits(info.type(), value.get(), m_class->name() + QLatin1Char('.') + info.name());
+    Remotable*& held = std::get<Remotable*>(slotForSet(field, ValueKind::Object).value);
+    std::unique_ptr<Remotable> previous(held);
+    held = value.release();
+    return previous;
+}
+
+RemotableArrayPtr Remotable::array(int field) const {
+    return std::get<RemotableArrayPtr>(slot(field, ValueKind::Array).value);
+}
+
+void Remotable::setArray(int field, RemotableArrayPtr value) {
+    slot(field, ValueKind::Array);
+    const FieldInfo& info = m_class->field(field);
+    if (value && value->type() != info.type()) {
+        throw SoapError(QStringLiteral("%1.%2 takes %3, not %4")
+                            .arg(m_class->name(), info.name(), info.type()->name(), value->type()->name()));
+    }
+    slotForSet(field, ValueKind::Array).value = std::move(value);
+}
+
+RemotableArrayPtr RemotableArray::create(const ArrayType* type, int size) {
+    return std::make_shared<RemotableArray>(type, size);
+}
+
+RemotableArray::RemotableArray(const ArrayType* type, int size) : m_type(type) {
+    if (!type)
+        throw SoapError(QStringLiteral("An array needs an array type"));
+    m_itemKind = type->isByteStream() ? ValueKind::Bytes : type->itemType()->valueKind();
+    resize(size);
+}
+
+RemotableArray::~RemotableArray() {
+    resize(0);
+}
+
+void RemotableArray::resize(int size) {
+    if (size < 0)
+        throw SoapError(QStringLiteral("Negative array size"));
+    if (m_itemKind == ValueKind::Bytes) {
+        m_bytes.resize(size);
+        return;
+    }
+    while (int(m_items.size()) > size) {
+        if (auto* held = std::get_if<Remotable*>(&m_items.back())) {
+            Remotable* object = *held;
+            *held = nullptr;
+            delete object;
+        }
+        m_items.pop_back();
+    }
+    while (int(m_items.size()) < size)
+        m_items.push_back(defaultValue(m_itemKind));
+}
+
+const detail::Value& RemotableArray::item(int index, ValueKind kind) const {
+    if (kind != m_itemKind) {
+        throw SoapError(QStringLiteral("Items of %1 hold %2, not %3")
+                            .arg(m_type->name(), kindName(m_itemKind), kindName(kind)));
+    }
+    if (index < 0 || index >= int(m_items.size()))
+        throw SoapError(QStringLiteral("Index %1 out of %2").arg(index).arg(m_type->name()));
+    return m_items[size_t(index)];
+}
+
+detail::Value& RemotableArray::itemForSet(int index, ValueKind kind) {
+    return const_cast<detail::Value&>(item(index, kind));
+}
+
+QString RemotableArray::text(int index) const {
+    return std::get<QString>(item(index, ValueKind::Text));
+}
+void RemotableArray::setText(int index, const QString& value) {
+    itemForSet(index, ValueKind::Text) = value;
+}
+qint32 RemotableArray::integer(int index) const {
+    return std::get<qint32>(item(index, ValueKind::Int));
+}
+void RemotableArray::setInteger(int index, qint32 value) {
+    itemForSet(index, ValueKind::Int) = value;
+}
+int RemotableArray::enumeration(int index) const {
+    return std::get<qint32>(item(index, ValueKind::Enumeration));
+}
+
+void RemotableArray::setEnumeration(int index, int ordinal) {
+    const auto* type = static_cast<const EnumType*>(m_type->itemType());
+    item(index, ValueKind::Enumeration);
+    if (ordinal < 0 || ordinal >= type->memberCount())
+        throw SoapError(QStringLiteral("%1 has no member %2").arg(type->name()).arg(ordinal));
+    itemForSet(index, ValueKind::Enumeration) = qint32(ordinal);
+}
+
+QVariant RemotableArray::variant(int index) const {
+    return std::get<QVariant>(item(index, ValueKind::Variant));
+}
+void RemotableArray::setVariant(int index, const QVariant& value) {
+    itemForSet(index, ValueKind::Variant) = value;
+}
+
+Remotable* RemotableArray::object(int index) const {
+    return std::get<Remotable*>(item(index, ValueKind::Object));
+}
+
+std::unique_ptr<Remotable> RemotableArray::setObject(int index, std::unique_ptr<Remotable> value) {
+    item(index, ValueKind::Object);
+    checkObjectFits(m_type->itemType(), value.get(), m_type->name());
+    Remotable*& held = std::get<Remotable*>(itemForSet(index, ValueKind::Object));
+    std::unique_ptr<Remotable> previous(held);
+    held = value.release();
+    return previous;
+}
+
+std::unique_ptr<Remotable> RemotableArray::takeObject(int index) {
+    Remotable*& held = std::get<Remotable*>(itemForSet(index, ValueKind::Object));
+    std::unique_ptr<Remotable> object(held);
+    held = nullptr;
+    return object;
+}
+
+QByteArray RemotableArray::bytes() const {
+    if (m_itemKind != ValueKind::Bytes)
+        throw SoapError(QStringLiteral("%1 is not a byte stream").arg(m_type->name()));
+    return m_bytes;
+}
+
+void RemotableArray::setBytes(const QByteArray& value) {
+    if (m_itemKind != ValueKind::Bytes)
+        throw SoapError(QStringLiteral("%1 is not a byte stream").arg(m_type->name()));
+    m_bytes = value;
+}
+
+XSDecimal::XSDecimal() : Remotable(staticClass()), m_text(QStringLiteral("0")) {}
+
+XSDecimal::XSDecimal(const QString& text) : Remotable(staticClass()) {
+    setText(text);
+}
+
+const RemotableClass* XSDecimal::staticClass() {
+    return RuntimeState::instance().decimalClass;
+}
+
+void XSDecimal::setText(const QString& text) {
+    static const QRegularExpression lexical(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"));
+    const QString trimmed = text.trimmed();
+    const QRegularExpressionMatch m = lexical.match(trimmed);
+    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
+        throw SoapError(QStringLiteral("Not a decimal: \"%1\"").arg(text));
+    QString whole = m.captured(2);
+    QString fraction = m.captured(3);
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    QString canonical = fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
+    if (m.captured(1) == QLatin1String("-") && canonical != QLatin1String("0"))
+        canonical.prepend(QLatin1Char('-'));
+    m_text = canonical;
+}
+
+double XSDecimal::toDouble() const {
+    return m_text.toDouble();
+}
+
+XSDateTime::XSDateTime() : Remotable(staticClass()) {}
+
+XSDateTime::XSDateTime(const QDateTime& value) : Remotable(staticClass()), m_value(value) {}
+
+const RemotableClass* XSDateTime::staticClass() {
+    return RuntimeState::instance().dateTimeClass;
+}
+
+QString XSDateTime::text() const {
+    if (!m_value.isValid())
+        return QString();
+    return m_value.toString(m_value.time().msec() ? Qt::ISODateWithMs : Qt::ISODate);
+}
+
+void XSDateTime::setText(const QString& text) {
+    static const QRegularExpression lexical(
+        QStringLiteral("^-?\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(\\.\\d+)?(Z|[+-]\\d{2}:\\d{2})?$"));
+    const QString trimmed = text.trimmed();
+    const QDateTime value =
+        lexical.match(trimmed).hasMatch() ? QDateTime::fromString(trimmed, Qt::ISODateWithMs) : QDateTime();
+    if (!value.isValid())
+        throw SoapError(QStringLiteral("Not a date-time: \"%1\"").arg(text));
+    m_value = value;
+}
+
+} // namespace corvanta::soap
