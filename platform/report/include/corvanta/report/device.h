@@ -1,0 +1,87 @@
+#pragma once
+
+#include <corvanta/report/page.h>
+
+#include <QString>
+
+#include <memory>
+
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
+class QWidget;
+
+namespace corvanta::report {
+
+//! Asks the user how to print (printer, pages, copies, a file as destination) before the printer
+//! device starts. The default shows Qt's print dialog; tests install one that answers.
+class PrintDialogProvider {
+public:
+    virtual ~PrintDialogProvider() = default;
+    //! Returns false when the user cancels. allowPrintToFile offers a file as destination.
+    virtual bool exec(QPrinter& printer, bool allowPrintToFile, QWidget* parent) = 0;
+};
+
+//! The provider in use (Qt's print dialog unless one was installed).
+PrintDialogProvider& printDialogProvider();
+//! Installs a provider (not owned); nullptr restores Qt's print dialog.
+void setPrintDialogProvider(PrintDialogProvider* provider);
+
+//! Draws pages on a paged paint device as they come. Base of the "PDFFile" and "Printer" devices.
+class PaintDevicePageSink : public PageSink {
+public:
+    //! A sink that has not started painting yet.
+    PaintDevicePageSink();
+    ~PaintDevicePageSink() override;
+    void addPage(Page&& page) override;
+    void endDocument() override;
+    //! Pages painted so far (those outside the page range are not).
+    int pagesDrawn() const { return drawn_; }
+
+protected:
+    //! Starts painting on device, which must already have the page layout of the document.
+    void beginPainting(QPagedPaintDevice& device, double dotsPerInch, const QString& what);
+    //! Pages outside [from, to] (1-based, 0: no bound) are skipped.
+    void setPageRange(int from, int to) {
+        from_ = from;
+        to_ = to;
+    }
+
+private:
+    std::unique_ptr<QPainter> painter_;
+    QPagedPaintDevice* device_ = nullptr;
+    double pixelsPerMm_ = 0;
+    int drawn_ = 0;
+    int from_ = 0;
+    int to_ = 0;
+};
+
+//! The "PDFFile" device: writes a PDF file with its fonts embedded.
+class PdfDevice : public PaintDevicePageSink {
+public:
+    //! Throws ReportError on an empty file name or a file that cannot be written (at beginDocument).
+    explicit PdfDevice(const QString& fileName, const QString& title = {});
+    ~PdfDevice() override;
+    void beginDocument(const PageSetup& setup) override;
+
+private:
+    struct Writer;
+    QString fileName_;
+    QString title_;
+    std::unique_ptr<Writer> w_;
+};
+
+//! The "Printer" device over a prepared QPrinter (printer name, copies, page range or output file as
+//! the print dialog left them). The printer is not owned.
+class PrinterDevice : public PaintDevicePageSink {
+public:
+    //! A device over printer, which must outlive it.
+    explicit PrinterDevice(QPrinter& printer) : printer_(printer) {}
+    //! Throws ReportError when the printer cannot start.
+    void beginDocument(const PageSetup& setup) override;
+
+private:
+    QPrinter& printer_;
+};
+
+} // namespace corvanta::report

@@ -1,0 +1,117 @@
+#include <corvanta/report/device.h>
+
+#include <corvanta/report/error.h>
+
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace corvanta::report {
+
+namespace {
+
+class QtPrintDialogProvider : public PrintDialogProvider {
+public:
+    bool exec(QPrinter& printer, bool allowPrintToFile, QWidget* parent) override {
+        QPrintDialog dialog(&printer, parent);
+        QAbstractPrintDialog::PrintDialogOptions options =
+            dialog.options() | QAbstractPrintDialog::PrintPageRange;
+        options.setFlag(QAbstractPrintDialog::PrintToFile, allowPrintToFile);
+        dialog.setOptions(options);
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+PrintDialogProvider* installedProvider = nullptr;
+
+QPageLayout pageLayoutOf(const PageSetup& setup) {
+    // The paper is described upright; QPageLayout turns it for landscape. Margins are ours to draw.
+    return QPageLayout(QPageSize(QSizeF(setup.paperWidth, setup.paperHeight), QPageSize::Millimeter),
+                       setup.orientation == PageSetup::Orientation::Landscape ? QPageLayout::Landscape
+                                                                              : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+PrintDialogProvider& printDialogProvider() {
+    static QtPrintDialogProvider qtDialog;
+    return installedProvider ? *installedProvider : qtDialog;
+}
+
+void setPrintDialogProvider(PrintDialogProvider* provider) {
+    installedProvider = provider;
+}
+
+PaintDevicePageSink::PaintDevicePageSink() = default;
+
+PaintDevicePageSink::~PaintDevicePageSink() {
+    if (painter_ && painter_->isActive())
+        painter_->end();
+}
+
+void PaintDevicePageSink::beginPainting(QPagedPaintDevice& device, double dotsPerInch, const QString& what) {
+    device_ = &device;
+    pixelsPerMm_ = dotsPerInch / 25.4;
+    drawn_ = 0;
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(&device))
+        throw ReportError(QStringLiteral("Cannot start printing on %1").arg(what));
+}
+
+void PaintDevicePageSink::addPage(Page&& page) {
+    if ((from_ > 0 && page.number < from_) || (to_ > 0 && page.number > to_))
+        return;
+    if (drawn_ > 0)
+        device_->newPage();
+    paintPage(*painter_, page, pixelsPerMm_);
+    ++drawn_;
+}
+
+void PaintDevicePageSink::endDocument() {
+    if (painter_ && painter_->isActive())
+        painter_->end();
+}
+
+struct PdfDevice::Writer {
+    explicit Writer(const QString& fileName) : writer(fileName) {}
+    QPdfWriter writer;
+};
+
+PdfDevice::PdfDevice(const QString& fileName, const QString& title) : fileName_(fileName), title_(title) {
+    if (fileName.isEmpty())
+        throw ReportError(QStringLiteral("The PDF device has no file name"));
+}
+
+PdfDevice::~PdfDevice() = default;
+
+void PdfDevice::beginDocument(const PageSetup& setup) {
+    {
+        // QPdfWriter reports nothing about an unwritable file; find out before drawing a page.
+        QFile probe(fileName_);
+        if (!probe.open(QIODevice::WriteOnly))
+            throw ReportError(
+                QStringLiteral("Cannot write the PDF file '%1': %2").arg(fileName_, probe.errorString()));
+    }
+    w_ = std::make_unique<Writer>(fileName_);
+    w_->writer.setResolution(1200);
+    w_->writer.setTitle(title_);
+    w_->writer.setCreator(QStringLiteral("Corvanta"));
+    w_->writer.setPageLayout(pageLayoutOf(setup));
+    beginPainting(w_->writer, 1200, fileName_);
+}
+
+void PrinterDevice::beginDocument(const PageSetup& setup) {
+    printer_.setFullPage(true);
+    printer_.setPageLayout(pageLayoutOf(setup));
+    if (printer_.printRange() == QPrinter::PageRange)
+        setPageRange(printer_.fromPage(), printer_.toPage());
+    const QString what = printer_.outputFileName().isEmpty()
+                             ? QStringLiteral("printer '%1'").arg(printer_.printerName())
+                             : printer_.outputFileName();
+    beginPainting(printer_, printer_.resolution(), what);
+}
+
+} // namespace corvanta::report
