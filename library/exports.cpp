@@ -1,0 +1,120 @@
+#include "U_Datamodule_Library.h"
+#include "U_Global_Library.h"
+#include "U_Library.h"
+#include "U_RTabelaPrecoMultiplas.h"
+
+#include <corvanta/core/format.h>
+#include <corvanta/db/backend.h>
+#include <corvanta/db/error.h>
+#include <corvanta/db/query.h>
+#include <corvanta/exports.h>
+
+#include <webservices/registrations.h>
+
+#define CORVANTA_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace corvanta::library {
+
+ui::Application* Application = nullptr;
+QObject* F_PesquisaGlobal = nullptr;
+QObject* F_PesquisaGlobal2 = nullptr;
+QObject* F_PesquisaGlobal5 = nullptr;
+QObject* F_PesquisaGlobal5Report = nullptr;
+QObject* F_Erro = nullptr;
+TDataModule_Library* DataModule_Library = nullptr;
+
+namespace {
+std::exception_ptr g_falhaCarga;
+} // namespace
+
+std::exception_ptr FalhaCarga() {
+    return g_falhaCarga;
+}
+
+void CarregarBiblioteca() {
+    if (Application)
+        return;
+    try {
+        // The service bindings register first; they stay registered until the process ends.
+        webservices::registerBindings();
+        Application = &ui::Application::instance();
+        auto criar = [](QObject*& ref, const char* name) {
+            ref = new TFormaReservada(QString::fromLatin1(name), nullptr);
+            Application->adopt(ref);
+        };
+        criar(F_PesquisaGlobal, "F_PesquisaGlobal");
+        criar(F_PesquisaGlobal2, "F_PesquisaGlobal2");
+        criar(F_PesquisaGlobal5, "F_PesquisaGlobal5");
+        criar(F_PesquisaGlobal5Report, "F_PesquisaGlobal5Report");
+        criar(F_Erro, "F_Erro");
+        DataModule_Library = new TDataModule_Library(nullptr);
+        Application->adopt(DataModule_Library);
+        core::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    } catch (...) {
+        g_falhaCarga = std::current_exception();
+    }
+}
+
+void LiberarBiblioteca() {
+    QObject** refs[] = {&F_PesquisaGlobal, &F_PesquisaGlobal2, &F_PesquisaGlobal5, &F_PesquisaGlobal5Report,
+                        &F_Erro};
+    for (QObject** ref : refs) {
+        QObject* o = *ref;
+        *ref = nullptr;
+        delete o;
+    }
+    TDataModule_Library* dm = DataModule_Library;
+    DataModule_Library = nullptr;
+    delete dm;
+    // Whatever else the application object still owns (non-modal report forms) goes with it.
+    Application = nullptr;
+    ui::Application::destroyInstance();
+}
+
+namespace {
+// Runs when the host loads the library.
+__attribute__((constructor)) void aoCarregar() {
+    CarregarBiblioteca();
+}
+
+void exigirCarregada() {
+    if (g_falhaCarga)
+        std::rethrow_exception(g_falhaCarga);
+    if (!Application || !DataModule_Library)
+        throw std::runtime_error("A biblioteca não está carregada (LibExit já foi chamado)");
+}
+} // namespace
+
+} // namespace corvanta::library
+
+using namespace corvanta;
+using namespace corvanta::library;
+
+CORVANTA_EXPORT void DBSync(void*, void* hostHandle, void*) {
+    exigirCarregada();
+    db::Connection* handle = db::Connection::fromHandle(hostHandle);
+    if (!handle)
+        throw db::DatabaseError(QStringLiteral("Handle de banco de dados inválido"));
+    ui::Application::ensureGuiApplication();
+    // The error dialog takes every exception of the library's windows; until it is built, the
+    // application's own error box shows them.
+    Application->setExceptionHandler([](std::exception_ptr e) { Application->showException(e); });
+    db::Database& d = DataModule_Library->Database1;
+    d.close();
+    d.attach(handle);
+    const QString params = DataModule_Library->LeParametrosSessao();
+    d.detach();
+    d.setParamsText(params);
+    d.attach(handle);
+    const auto language = core::strToInt(d.paramValue(QStringLiteral("LANGUAGE")));
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language ? int(*language) : 1);
+}
+
+CORVANTA_EXPORT void LibExit() {
+    LiberarBiblioteca();
+}
+
+CORVANTA_EXPORT void Ex_F_RTabelaPrecoMultiplas(void*, unsigned char Modal) {
+    exigirCarregada();
+    Ex_F_RTabelaPrecoMultiplas_Impl(Modal != 0);
+}
