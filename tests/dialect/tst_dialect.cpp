@@ -533,6 +533,31 @@ private slots:
             QStringList{QStringLiteral("0")});
     }
 
+    void dataChanges() {
+        run(db_, QStringLiteral("INSERT INTO QUENO.CLAUSULA_IN (NUMERO, CHAVE) VALUES (:numero, 1)"),
+            {{QStringLiteral("numero"), 504.0}});
+        run(db_,
+            QStringLiteral("update queno.config_queno c set c.tabela_pauta = :t where c.calculo_faturamento "
+                           "= 'METODO_C'"),
+            {{QStringLiteral("t"), 11}});
+        QCOMPARE(run(db_, QStringLiteral(
+                              "select count(*) n from queno.clausula_in where numero = 504 and chave = 1"))
+                     .rows,
+                 QStringList{QStringLiteral("1")});
+        QCOMPARE(run(db_, QStringLiteral("select tabela_pauta from queno.config_queno")).rows,
+                 QStringList{QStringLiteral("11")});
+        run(db_,
+            QStringLiteral("BEGIN DELETE FROM QUENO.CLAUSULA_IN WHERE NUMERO = :numero AND CHAVE = 1; "
+                           "UPDATE QUENO.CONFIG_QUENO SET TABELA_PAUTA = 10; END;"),
+            {{QStringLiteral("numero"), 504.0}});
+        QCOMPARE(run(db_, QStringLiteral(
+                              "select count(*) n from queno.clausula_in where numero = 504 and chave = 1"))
+                     .rows,
+                 QStringList{QStringLiteral("0")});
+        QCOMPARE(run(db_, QStringLiteral("select tabela_pauta from queno.config_queno")).rows,
+                 QStringList{QStringLiteral("10")});
+    }
+
     void priceTablesReport_data() {
         QTest::addColumn<Binds>("binds");
         QTest::addColumn<QStringList>("show");

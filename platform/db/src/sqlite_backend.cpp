@@ -4,7 +4,6 @@
 #include <corvanta/db/sqlite.h>
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -50,7 +49,7 @@ QString nativeError(sqlite3* db) {
 // The connection's state outlives the connection object while a cursor still reads from it.
 struct SqliteState {
     sqlite3* db = nullptr;
-    QHash<QString, QStringList> translations;
+    QHash<QString, dialect::Translation> translations;
     QHash<QString, std::vector<sqlite3_stmt*>> idle; // prepared statements by SQLite text
     int idleCount = 0;
 
@@ -61,14 +60,14 @@ struct SqliteState {
         sqlite3_close_v2(db);
     }
 
-    const QStringList& translate(const QString& oracleSql) {
+    const dialect::Translation& translate(const QString& oracleSql) {
         auto it = translations.constFind(oracleSql);
         if (it != translations.constEnd())
             return *it;
         if (translations.size() > 2048)
             translations.clear();
         try {
-            return *translations.insert(oracleSql, dialect::translateToSqlite(oracleSql).statements);
+            return *translations.insert(oracleSql, dialect::translateToSqlite(oracleSql));
         } catch (const dialect::DialectError& e) {
             throw DatabaseError(QStringLiteral("Instrução SQL não pôde ser executada:\n") +
                                     dialect::redactSecrets(oracleSql),
@@ -262,14 +261,6 @@ private:
     std::vector<bool> expression_;
 };
 
-// Only queries give rows; a procedure call becomes a SELECT on this backend but must still run at once.
-bool returnsRows(const QString& oracleSql) {
-    static const QRegularExpression query(
-        QStringLiteral("^(\\s|--[^\\n]*\\n|/\\*.*?\\*/|\\()*(select|with)\\b"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    return query.match(oracleSql).hasMatch();
-}
-
 class EmptyCursor : public Cursor {
 public:
     int columnCount() const override { return 0; }
@@ -285,8 +276,10 @@ public:
     sqlite3* handle() const { return state_->db; }
 
     std::unique_ptr<Cursor> execute(const QString& oracleSql, const QVector<BoundParam>& params) override {
-        const QStringList statements = state_->translate(oracleSql);
-        const bool query = returnsRows(oracleSql);
+        const dialect::Translation& translation = state_->translate(oracleSql);
+        const QStringList& statements = translation.statements;
+        // A procedure call is a SELECT on this backend, yet gives no rows and must run at once.
+        const bool query = translation.returnsRows;
         for (int k = 0; k < statements.size(); ++k) {
             const QString& sql = statements[k];
             sqlite3_stmt* s = state_->take(sql, oracleSql);

@@ -952,8 +952,6 @@ public:
         return out;
     }
 
-    QString statementName(const std::vector<Part>& name, const Scope*) { return tableName(name); }
-
     QString ex(const Expr& e, const Scope* sc);
     QString exP(const Expr& e, const Scope* sc, int minPrec) {
         const QString x = ex(e, sc);

@@ -20,7 +20,8 @@ struct sqlite3;
 //!    QUENO__PKG_QUENO__GET_EMPRESA().
 //!
 //! Values. Dates travel as text "YYYY-MM-DD HH:MM:SS" (local time); the ORA_* functions treat text of that
-//! shape as a date. '' is null, as in Oracle. Number-to-text conversion is Oracle's: integral values
+//! shape as a date, and convert a date to text with the session format "DD/MM/YYYY". '' is null, as in
+//! Oracle. Number-to-text conversion is Oracle's: integral values
 //! without decimals, decimal character ",". Date arithmetic is translated where the translation can see a
 //! date (SYSDATE, TO_DATE, TRUNC(SYSDATE), DATE literals); "column + n" on a date column is not seen and
 //! stays numeric. ORDER BY keeps Oracle's null placement (last when ascending, first when descending).
