@@ -2,6 +2,8 @@
 #include <corvanta/db/error.h>
 #include <corvanta/db/query.h>
 
+#include "sqlscan_p.h"
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -28,45 +30,16 @@ bool ok(SQLRETURN rc) {
     return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
 }
 
-// The ODBC statement text: ":name" parameters become "?" markers, one per occurrence, skipping
-// quoted texts, quoted names and comments exactly as the parameter scanner does.
+// The ODBC statement text: every ":name" occurrence becomes a "?" marker, bound in order.
 QString questionMarks(const QString& sql) {
     QString out;
-    const int n = sql.size();
-    auto isNameChar = [](QChar c) {
-        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
-               c == QLatin1Char('#');
-    };
-    for (int i = 0; i < n; ++i) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            int j = i + 1;
-            while (j < n && !(sql[j] == c && !(j + 1 < n && sql[j + 1] == c)))
-                j += sql[j] == c ? 2 : 1;
-            out += sql.mid(i, j - i + 1);
-            i = j;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            int j = i;
-            while (j < n && sql[j] != QLatin1Char('\n'))
-                ++j;
-            out += sql.mid(i, j - i);
-            i = j - 1;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
-            const int stop = end < 0 ? n : end + 2;
-            out += sql.mid(i, stop - i);
-            i = stop - 1;
-        } else if (c == QLatin1Char(':') && i + 1 < n && isNameChar(sql[i + 1]) &&
-                   (i == 0 || sql[i - 1] != QLatin1Char(':'))) {
-            int j = i + 1;
-            while (j < n && isNameChar(sql[j]))
-                ++j;
-            out += QLatin1Char('?');
-            i = j - 1;
-        } else {
-            out += c;
-        }
-    }
+    qsizetype copied = 0;
+    detail::scanParameters(sql, [&](qsizetype start, qsizetype end) {
+        out += QStringView(sql).mid(copied, start - copied);
+        out += QLatin1Char('?');
+        copied = end;
+    });
+    out += QStringView(sql).mid(copied);
     return out;
 }
 

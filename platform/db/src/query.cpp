@@ -3,6 +3,8 @@
 #include <corvanta/db/error.h>
 #include <corvanta/db/query.h>
 
+#include "sqlscan_p.h"
+
 namespace corvanta::db {
 
 void Param::setAsString(const QString& v) {
@@ -31,45 +33,10 @@ QString Field::displayText() const {
     return v.toString();
 }
 
-namespace {
-bool isNameChar(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
-}
-} // namespace
-
 QStringList parameterNames(const QString& sql) {
     QStringList names;
-    const int n = sql.size();
-    for (int i = 0; i < n; ++i) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            int j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            i = j;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            while (i < n && sql[i] != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 1;
-        } else if (c == QLatin1Char(':') && i + 1 < n && isNameChar(sql[i + 1]) &&
-                   (i == 0 || sql[i - 1] != QLatin1Char(':'))) {
-            int j = i + 1;
-            while (j < n && isNameChar(sql[j]))
-                ++j;
-            names << sql.mid(i + 1, j - i - 1).toLower();
-            i = j - 1;
-        }
-    }
+    detail::scanParameters(
+        sql, [&](qsizetype start, qsizetype end) { names << sql.mid(start + 1, end - start - 1).toLower(); });
     return names;
 }
 
