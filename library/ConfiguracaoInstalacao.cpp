@@ -7,13 +7,11 @@
 
 namespace corvanta::library {
 
-namespace {
-QString executableDir() {
+QString pastaExecutavel() {
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
 }
-} // namespace
 
 ConfiguracaoInstalacao ConfiguracaoInstalacao::carregar() {
     ConfiguracaoInstalacao c;
@@ -21,7 +19,7 @@ ConfiguracaoInstalacao ConfiguracaoInstalacao::carregar() {
     const QString env = qEnvironmentVariable("CORVANTA_CONFIG");
     if (!env.isEmpty())
         candidates << env;
-    candidates << QDir(executableDir()).filePath(QStringLiteral("corvanta.ini"))
+    candidates << QDir(pastaExecutavel()).filePath(QStringLiteral("corvanta.ini"))
                << QStringLiteral("/etc/corvanta/corvanta.ini");
     for (const QString& path : candidates) {
         if (!QFileInfo::exists(path))

@@ -20,4 +20,7 @@ struct ConfiguracaoInstalacao {
     static ConfiguracaoInstalacao carregar();
 };
 
+//! The folder of the process's executable (the host's, since the library runs in its process).
+QString pastaExecutavel();
+
 } // namespace corvanta::library

@@ -14,12 +14,6 @@
 
 namespace corvanta::library {
 
-QString pastaExecutavel() {
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
-}
-
 QStringList TDataModule_Library::parametrosProjeto(const ConfiguracaoInstalacao& c) {
     return {
         QStringLiteral("SERVER NAME=") + c.serverName,

@@ -46,7 +46,4 @@ private:
     int localizerLanguage_ = -1;
 };
 
-//! The folder of the process's executable (the host's, since the library runs in its process).
-QString pastaExecutavel();
-
 } // namespace corvanta::library
