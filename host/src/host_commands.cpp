@@ -1,5 +1,7 @@
 #include "host_commands.h"
 
+#include "espelho_command.h"
+#include "host_options.h"
 #include "library_loader.h"
 #include "soap_command.h"
 
@@ -39,43 +41,8 @@ const char* const kUsage =
     "  corvanta-host soap [--interface NOME | --type NAMESPACE NOME_XML]\n"
     "      mostra as interfaces e os tipos de serviço registrados pela biblioteca\n";
 
-//! Options of one command line: "--name value" pairs, repeated ones kept in order, and the rest.
-struct Options {
-    QMultiMap<QString, QString> values;
-    QStringList positional;
-    QString error;
-
-    QString value(const QString& name, const QString& def = QString()) const {
-        return values.value(name, def);
-    }
-    bool has(const QString& name) const { return values.contains(name); }
-    QStringList all(const QString& name) const {
-        QStringList l = values.values(name);
-        std::reverse(l.begin(), l.end());
-        return l;
-    }
-};
-
-Options parse(const QStringList& args, const QStringList& known) {
-    Options o;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a.startsWith(QLatin1String("--"))) {
-            const QString name = a.mid(2);
-            if (!known.contains(name)) {
-                o.error = QStringLiteral("Opção desconhecida: %1").arg(a);
-                return o;
-            }
-            if (i + 1 >= args.size()) {
-                o.error = QStringLiteral("A opção %1 exige um valor").arg(a);
-                return o;
-            }
-            o.values.insert(name, args[++i]);
-        } else {
-            o.positional << a;
-        }
-    }
-    return o;
+QString usoCompleto() {
+    return QString::fromUtf8(kUsage) + QString::fromUtf8(kEspelhoUsage);
 }
 
 QString hostSettingsFile() {
@@ -94,7 +61,7 @@ QString rolePasswordSetting() {
     return ini.value(QStringLiteral("database/role_password")).toString();
 }
 
-std::unique_ptr<db::Connection> openDemo(const QString& path) {
+std::unique_ptr<db::Connection> abreDemo(const QString& path) {
     if (!QFileInfo::exists(path))
         throw std::runtime_error(
             QStringLiteral("Banco de dados não encontrado: %1. Crie-o com: corvanta-host init-demo --db %1")
@@ -108,7 +75,7 @@ int initDemo(const QStringList& args, QTextStream& out, QTextStream& err) {
     const Options o = parse(args, {QStringLiteral("db"), QStringLiteral("size")});
     if (!o.error.isEmpty() || !o.has(QStringLiteral("db")) || !o.positional.isEmpty()) {
         err << (o.error.isEmpty() ? QStringLiteral("init-demo exige --db ARQUIVO") : o.error) << "\n"
-            << kUsage;
+            << usoCompleto();
         return 2;
     }
     demo::DemoOptions opts;
@@ -190,10 +157,10 @@ int sql(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (!o.error.isEmpty() || !o.has(QStringLiteral("db")) || o.positional.size() != 1) {
         err << (o.error.isEmpty() ? QStringLiteral("sql exige --db ARQUIVO e uma instrução") : o.error)
             << "\n"
-            << kUsage;
+            << usoCompleto();
         return 2;
     }
-    auto conn = openDemo(o.value(QStringLiteral("db")));
+    auto conn = abreDemo(o.value(QStringLiteral("db")));
     db::Database database(QStringLiteral("corvanta_host_sql"));
     database.attach(conn.get());
     db::Query q(QStringLiteral("corvanta_host_sql"));
@@ -235,11 +202,12 @@ int bind(const QStringList& args, QTextStream& out, QTextStream& err) {
         parse(args, {QStringLiteral("db"), QStringLiteral("language"), QStringLiteral("company"),
                      QStringLiteral("user"), QStringLiteral("library")});
     if (!o.error.isEmpty() || !o.has(QStringLiteral("db")) || !o.positional.isEmpty()) {
-        err << (o.error.isEmpty() ? QStringLiteral("Informe --db ARQUIVO") : o.error) << "\n" << kUsage;
+        err << (o.error.isEmpty() ? QStringLiteral("Informe --db ARQUIVO") : o.error) << "\n"
+            << usoCompleto();
         return 2;
     }
     const QString path = QFileInfo(o.value(QStringLiteral("db"))).absoluteFilePath();
-    auto conn = openDemo(path);
+    auto conn = abreDemo(path);
     // The demo knows its users; QUENO is the one allowed every company.
     const QString user = o.value(QStringLiteral("user"), QStringLiteral("QUENO"));
     db::sqlite::setUserName(user);
@@ -297,6 +265,10 @@ int bind(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 } // namespace
 
+std::unique_ptr<db::Connection> openDemo(const QString& path) {
+    return abreDemo(path);
+}
+
 QString libraryPath(const QString& option) {
     if (!option.isEmpty())
         return option;
@@ -311,7 +283,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
     try {
         if (args.isEmpty() || args.first() == QLatin1String("--help") ||
             args.first() == QLatin1String("-h")) {
-            out << kUsage;
+            out << usoCompleto();
             return args.isEmpty() ? 2 : 0;
         }
         const QString command = args.first();
@@ -319,6 +291,8 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
             return initDemo(args.mid(1), out, err);
         if (command == QLatin1String("sql"))
             return sql(args.mid(1), out, err);
+        if (command == QLatin1String("espelho"))
+            return espelhoCommand(args.mid(1), out, err);
         if (command == QLatin1String("soap")) {
             // The registrations are made when the library is loaded.
             PatchLibrary lib;
@@ -329,7 +303,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
         }
         if (command.startsWith(QLatin1String("--")))
             return bind(args, out, err);
-        err << QStringLiteral("Comando desconhecido: %1\n").arg(command) << kUsage;
+        err << QStringLiteral("Comando desconhecido: %1\n").arg(command) << usoCompleto();
         return 2;
     } catch (const std::exception& e) {
         err << QString::fromUtf8(e.what()) << "\n";

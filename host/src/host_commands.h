@@ -1,7 +1,11 @@
 #pragma once
 
+#include <corvanta/db/backend.h>
+
 #include <QStringList>
 #include <QTextStream>
+
+#include <memory>
 
 namespace corvanta::host {
 
@@ -11,5 +15,8 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err);
 
 //! Where the library is: --library, else CORVANTA_PATCH_LIBRARY, else ../lib beside the executable.
 QString libraryPath(const QString& option);
+
+//! Opens the demo database at path with the server routines installed; throws when it does not exist.
+std::unique_ptr<db::Connection> openDemo(const QString& path);
 
 } // namespace corvanta::host

@@ -26,7 +26,10 @@ struct TextPrinter::Private {
     void place(int linha, int coluna, quint32 cor, quint16 estilo, const QString& texto) {
         if (linha < 1 || linha > kMaxLine || coluna < 1 || coluna > doc.setup.TamanhoQteColunas)
             return;
-        doc.pages.last().texts.append(PlacedText{linha, coluna, texto, estilo, cor});
+        // A copy of the characters: a caller's literal lives in its own module, which may be unloaded
+        // while the job is still kept (the library places texts, the host keeps the job).
+        doc.pages.last().texts.append(
+            PlacedText{linha, coluna, QString(texto.constData(), texto.size()), estilo, cor});
     }
 };
 

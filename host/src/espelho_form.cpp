@@ -1,0 +1,195 @@
+#include "espelho_form.h"
+
+namespace corvanta::host {
+
+namespace {
+
+// The invoice with its company, customer, order, carrier and loading list; the library appends the
+// selection and the order.
+const char* const kImprimeNota = R"(SELECT NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA,
+       NOTA_SAIDA.NOTA_SAIDA,
+       E.CODIGO_EMPRESA || ' - ' || E.RAZAO_SOCIAL EMPRESA,
+       E.ENDERECO || ', ' || E.NUMERO || ' - ' || E.BAIRRO EMDERECO,
+       'CEP ' || E.CEP || ' - ' || E.CIDADE || ' - ' || E.UF CIDADE,
+       'C.N.P.J. ' || E.CNPJ CNPJ,
+       'INSCRIÇÃO ESTADUAL ' || E.INSCRICAO_ESTADUAL INSCRICAO_ESTADUAL,
+       NVL(PE.CODIGO_EMPRESA, NOTA_SAIDA.CODIGO_EMPRESA) CODIGO_EMPRESA,
+       NOTA_SAIDA.CODIGO_NATUREZA_OPERACAO,
+       NAT.DESCRICAO DESCRICAO_NATUREZA_OPERACAO,
+       C.CODIGO_CLIENTE || ' - ' || C.NOME NOME_CLIENTE,
+       C.TIPO_PESSOA,
+       DECODE(C.UF, 'EX', NULL, C.CGC) CGC_CLIENTE,
+       C.INSCRICAO_ESTADUAL INSCRICAO_ESTADUAL_CLIENTE,
+       C.ENDERECO ENDERECO_CLIENTE,
+       C.BAIRRO BAIRRO_CLIENTE,
+       C.CEP CEP_CLIENTE,
+       C.CIDADE CIDADE_CLIENTE,
+       C.UF UF_CLIENTE,
+       C.FONE FONE_CLIENTE,
+       C.NOME_FANTASIA NOME_FANTAZIA,
+       C.SUFRAMA,
+       C.DATA_VALIDADE_SUFRAMA,
+       NOTA_SAIDA.DATA_EMISSAO,
+       NOTA_SAIDA.DATA_SAIDA,
+       NOTA_SAIDA.ORIGEM,
+       PE.NUMERO_PEDIDO || ' - ' || RG.DESCRICAO || ' - ' || TO_CHAR(PE.DATA_PEDIDO, 'DD/MM/YYYY') DADOS_PEDIDO,
+       NOTA_SAIDA.SEQUENCIAL_ROMANEIO,
+       SUBSTR(QUENO_VEN.PKG_PEDIDO.DATAS_VENCIMENTO(PE.SEQUENCIAL_PEDIDO), 1, 33) DATAS_VENCIMENTO,
+       R.CODIGO_REPRESENTANTE || '-' || R.FANTASIA REPRESENTANTE_FANTASIA,
+       NVL(PE.DESCONTO_PROMOCIONAL, 0) DESCONTO_PROMOCIONAL,
+       NVL(PE.DESCONTO_CONCEDIDO, 0) DESCONTO_CONCEDIDO,
+       NOTA_SAIDA.OBSERVACOES_CORPO,
+       NOTA_SAIDA.OBSERVACOES,
+       NOTA_SAIDA.SELO_FISCAL,
+       NOTA_SAIDA.BASE_ICMS,
+       NOTA_SAIDA.IMPOSTO_ICMS,
+       NOTA_SAIDA.BASE_ICMS_SUBSTITUICAO,
+       NOTA_SAIDA.IMPOSTO_ICMS_SUBSTITUICAO,
+       NOTA_SAIDA.TOTAL_PRODUTOS,
+       NOTA_SAIDA.VALOR_TOTAL,
+       NOTA_SAIDA.VALOR_TOTAL_IPI,
+       NOTA_SAIDA.DESPESAS_ACESSORIAS,
+       NOTA_SAIDA.FRETE,
+       NVL(CP.DESTACA_ICMS, 1) DESTACA_ICMS,
+       NVL(CP.CATEGORIA_SEROSA, 0) CATEGORIA_SEROSA,
+       NVL(CP.CALCULA_ICMS_SOBRE_FRETE, 0) CALCULA_ICMS_SOBRE_FRETE,
+       NVL(T.RAZAO_SOCIAL, 'O PROPRIO') RAZAO_SOCIAL_TRANSPORTADORA,
+       T.ENDERECO ENDERECO_TRANSPORTADORA,
+       T.CIDADE CIDADE_TRANSPORTADORA,
+       T.UF UF_TRANSPORTADORA,
+       T.CGC CGC_TRANSPORTADORA,
+       T.INSCRICAO_ESTADUAL INSCRICAO_ESTADUAL_TRANSP,
+       DECODE(NOTA_SAIDA.TIPO_FRETE, 'C', '1', '2') TIPO_FRETE,
+       RO.PLACA_VEICULO,
+       NOTA_SAIDA.QUANTIDADE_VOLUMES,
+       NOTA_SAIDA.ESPECIE_VOLUMES,
+       NOTA_SAIDA.MARCA_VOLUMES MARCA,
+       NOTA_SAIDA.PESO_BRUTO,
+       NOTA_SAIDA.PESO_LIQUIDO,
+       NOTA_SAIDA.ORDEM_CARREGAMENTO,
+       (SELECT MIN(N2.ORDEM_CARREGAMENTO)
+          FROM QUENO_VEN.NOTA_SAIDA N2
+         WHERE N2.SEQUENCIAL_ROMANEIO = NOTA_SAIDA.SEQUENCIAL_ROMANEIO) MENOR_ORDEM_CARREGAMENTO
+  FROM QUENO_VEN.NOTA_SAIDA NOTA_SAIDA,
+       QUENO_FIS.EMPRESA E,
+       QUENO_FIS.NATUREZA_OPERACAO NAT,
+       QUENO_VEN.CLIENTE C,
+       QUENO_VEN.PEDIDO PE,
+       QUENO_VEN.REGIAO RG,
+       QUENO_VEN.REPRESENTANTE R,
+       QUENO_VEN.CATEGORIA_PEDIDO CP,
+       QUENO_VEN.TRANSPORTADORA T,
+       QUENO_VEN.ROMANEIO RO
+ WHERE E.CODIGO_EMPRESA = NOTA_SAIDA.CODIGO_EMPRESA
+   AND NAT.CODIGO_NATUREZA_OPERACAO = NOTA_SAIDA.CODIGO_NATUREZA_OPERACAO
+   AND C.CODIGO_CLIENTE = NOTA_SAIDA.CODIGO_CLIENTE
+   AND PE.SEQUENCIAL_PEDIDO(+) = NOTA_SAIDA.SEQUENCIAL_PEDIDO
+   AND RG.CODIGO_REGIAO(+) = PE.CODIGO_REGIAO
+   AND R.CODIGO_REPRESENTANTE(+) = PE.CODIGO_REPRESENTANTE
+   AND CP.CODIGO_CATEGORIA(+) = PE.CODIGO_CATEGORIA
+   AND T.CODIGO_TRANSPORTADORA(+) = NOTA_SAIDA.CODIGO_TRANSPORTADORA
+   AND RO.SEQUENCIAL_ROMANEIO(+) = NOTA_SAIDA.SEQUENCIAL_ROMANEIO)";
+
+// The columns of an item row; the three item queries differ in which rows of the invoice they take.
+const char* const kItemColunas = R"(SELECT P.CODIGO_PRODUTO,
+       SUBSTR(NVL(DECODE(C.UF, 'EX', P.DESCRICAO_EXPORTACAO), NVL(P.DESCRICAO, I.DESCRICAO)), 1, 50) DESCRICAO,
+       CF.CODIGO_NCM NCM,
+       CF.CODIGO_CLASSIFICACAO,
+       I.CODIGO_SITUACAO_TRIBUTARIA,
+       I.CODIGO_UNIDADE_MEDIDA,
+       NVL(I.CODIGO_UNIDADE_MEDIDA_FATURAM, 'NULL') CODIGO_UNIDADE_MEDIDA_FATURAM,
+       I.QUANTIDADE,
+       I.PESO_LIQUIDO,
+       I.VALOR_UNITARIO,
+       I.TOTAL_ITEM,
+       I.ALIQUOTA_ICMS,
+       I.ALIQUOTA_IPI,
+       I.VALOR_IPI,
+       (SELECT SUM(I2.TOTAL_ITEM)
+          FROM QUENO_VEN.ITEM_SAIDA_PRODUTO I2
+         WHERE I2.SEQUENCIAL_NOTA_SAIDA = I.SEQUENCIAL_NOTA_SAIDA) TOTAL_PRODUTOS,
+       DECODE(P.TIPO_FRETE, 'F', 2, 'S', 3, 1) TIPO_FRETE,
+       I.DESCONTO_SUFRAMA,
+       I.OBSERVACAO_CORPO OBSERVACOES_CORPO,
+       I.OBSERVACAO_CORPO,
+       I.TIPO,
+       I.SEQUENCIAL_PRODUTO
+  FROM QUENO_VEN.ITEM_SAIDA_PRODUTO I,
+       QUENO_VEN.NOTA_SAIDA N,
+       QUENO_VEN.CLIENTE C,
+       QUENO_VEN.PRODUTO P,
+       QUENO_FIS.CLASSIFICACAO_FISCAL CF
+ WHERE I.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida
+   AND N.SEQUENCIAL_NOTA_SAIDA = I.SEQUENCIAL_NOTA_SAIDA
+   AND C.CODIGO_CLIENTE = N.CODIGO_CLIENTE
+   AND P.SEQUENCIAL_PRODUTO(+) = I.SEQUENCIAL_PRODUTO
+   AND CF.ID_CLASSIFICACAO_FISCAL(+) = P.ID_CLASSIFICACAO_FISCAL)";
+
+QString itens(const char* filtro) {
+    return QString::fromUtf8(kItemColunas) + QString::fromUtf8(filtro) +
+           QStringLiteral("\n ORDER BY I.SEQUENCIA");
+}
+
+} // namespace
+
+QString FormaEspelhoNotaSaida::caption() {
+    return QStringLiteral("Impressão do Espelho das Notas de Saída");
+}
+
+FormaEspelhoNotaSaida::FormaEspelhoNotaSaida(const QString& databaseName, double company)
+    : TF_Espelho_Nota_Saida(databaseName) {
+    SQL_Imprime_Nota = QString::fromUtf8(kImprimeNota);
+    Q_Imprime_Nota.setSql(SQL_Imprime_Nota + QStringLiteral("\n ORDER BY NOTA_SAIDA.NOTA_SAIDA"));
+    // Product rows only; an invoice from an order also carries its note and charge rows, a service
+    // invoice its charge rows.
+    Q_Item_Nota.setSql(itens("\n   AND I.TIPO = 1"));
+    Q_Item_Nota_MetodoC.setSql(itens(""));
+    Q_Item_Nota_Servico.setSql(itens("\n   AND I.TIPO IN (1, 3)"));
+    // Fiscal observations; a plant that buys cattle or distributes also prints the commercial ones.
+    Q_Observacao_MetodoC.setSql(QStringLiteral(
+        "SELECT O.OBSERVACAO\n  FROM QUENO_FIS.OBSERVACAO_NOTA_SAIDA O\n"
+        " WHERE O.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida\n   AND O.TIPO_OBSERVACAO = 'F'\n"
+        " ORDER BY O.SEQUENCIA"));
+    Q_ObservacaoMarchant.setSql(
+        QStringLiteral("SELECT O.OBSERVACAO\n  FROM QUENO_FIS.OBSERVACAO_NOTA_SAIDA O\n"
+                       " WHERE O.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida\n ORDER BY O.TIPO_OBSERVACAO "
+                       "DESC, O.SEQUENCIA"));
+    Q_Observacao.setSql(Q_Observacao_MetodoC.sql());
+    Q_VerificaMarchant.setSql(QStringLiteral(
+        "SELECT COUNT(*) QUANTIDADE FROM QUENO.CONFIG_QUENO WHERE CALCULO_FATURAMENTO = 'MARCHANT'"));
+    Q_VerificaDistribuicao.setSql(QStringLiteral(
+        "SELECT COUNT(*) QUANTIDADE FROM QUENO.CONFIG_QUENO WHERE CALCULO_FATURAMENTO = 'DISTRIBUICAO'"));
+    Q_Parametros.setSql(QStringLiteral(
+        "SELECT P.IMPRIME_FRETE_NOTA, P.PERCENTUAL_BASE, P.UTILIZA_SELO_FISCAL, P.IMPRIME_IPI_NOTA\n"
+        "  FROM QUENO_VEN.PARAMETROS P\n WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+    Q_Frete.setSql(
+        QStringLiteral("SELECT TF.ALIQUOTA_ICMS, TF.TIPO_FRETE, TF.VALOR_KG\n"
+                       "  FROM QUENO_VEN.NOTA_SAIDA N, QUENO_VEN.CLIENTE C, QUENO_VEN.TABELA_FRETE TF\n"
+                       " WHERE N.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida\n"
+                       "   AND C.CODIGO_CLIENTE = N.CODIGO_CLIENTE\n"
+                       "   AND TF.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+                       "   AND TF.UF_DESTINO = C.UF\n"
+                       "   AND TF.TIPO_FRETE = :TIPO_FRETE"));
+    Q_PesoNota.setSql(
+        QStringLiteral("SELECT SUM(I.PESO_LIQUIDO) PESO_LIQUIDO\n"
+                       "  FROM QUENO_VEN.ITEM_SAIDA_PRODUTO I\n"
+                       " WHERE I.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida\n   AND I.TIPO = 1"));
+    Q_PesquisaEmpresa.setSql(
+        QStringLiteral("SELECT E.UF UF_EMPRESA, C.UF UF_NOTA\n"
+                       "  FROM QUENO_FIS.EMPRESA E, QUENO_VEN.NOTA_SAIDA N, QUENO_VEN.CLIENTE C\n"
+                       " WHERE E.CODIGO_EMPRESA = :codigo_empresa\n"
+                       "   AND N.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida\n"
+                       "   AND C.CODIGO_CLIENTE = N.CODIGO_CLIENTE"));
+    Q_Resumo.setSql(QStringLiteral(
+        "SELECT R.CODIGO_NATUREZA_OPERACAO, R.BASE_CALCULO, R.OBSERVACAO, R.IMPOSTO_DEBITADO, R.ALIQUOTA\n"
+        "  FROM QUENO_FIS.RESUMO_ICMS_NOTA_SAIDA R\n WHERE R.SEQUENCIAL_NOTA_SAIDA = :Sequencial_nota_saida\n"
+        " ORDER BY R.SEQUENCIAL_RESUMO"));
+
+    Q_VerificaMarchant.open();
+    Q_VerificaDistribuicao.open();
+    Q_Parametros.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(company);
+    Q_Parametros.open();
+    RDprint.setJobTitle(caption());
+}
+
+} // namespace corvanta::host
