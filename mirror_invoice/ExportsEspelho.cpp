@@ -17,25 +17,20 @@ TF_Espelho_Nota_Saida*& VariavelDaForma(void* referencia) {
     return *static_cast<TF_Espelho_Nota_Saida**>(referencia);
 }
 
-[[noreturn]] void indisponivel(const char* layout) {
-    throw std::runtime_error(std::string("A impressão do espelho da nota no layout ") + layout +
-                             " ainda não está disponível nesta versão.");
-}
-
 } // namespace
 
 CORVANTA_EXPORT void ex_impressao_nota_espelho_morvine(void* forma) {
     corvanta::patch::ImprimeEspelhoMorvine(VariavelDaForma(forma));
 }
-CORVANTA_EXPORT void ex_impressao_nota_espelho_perusa(void*) {
-    indisponivel("Perusa");
+CORVANTA_EXPORT void ex_impressao_nota_espelho_perusa(void* forma) {
+    corvanta::patch::ImprimeEspelhoPerusa(VariavelDaForma(forma));
 }
-CORVANTA_EXPORT void ex_impressao_nota_espelho_calvendo(void*) {
-    indisponivel("Calvendo");
+CORVANTA_EXPORT void ex_impressao_nota_espelho_calvendo(void* forma) {
+    corvanta::patch::ImprimeEspelhoCalvendo(VariavelDaForma(forma));
 }
-CORVANTA_EXPORT void ex_impressaonotaespelhotivoro(void*) {
-    indisponivel("Tivoro");
+CORVANTA_EXPORT void ex_impressaonotaespelhotivoro(void* forma) {
+    corvanta::patch::ImprimeEspelhoTivoro(VariavelDaForma(forma));
 }
-CORVANTA_EXPORT void ex_impressao_nota_espelho_selbrano(void*) {
-    indisponivel("Selbrano");
+CORVANTA_EXPORT void ex_impressao_nota_espelho_selbrano(void* forma) {
+    corvanta::patch::ImprimeEspelhoSelbrano(VariavelDaForma(forma));
 }

@@ -49,7 +49,7 @@ private slots:
     void reconnectAfterDbSyncRunsConnectHandler();
     void clockCheck_data();
     void clockCheck();
-    void mirrorInvoiceExportsReportUnavailableLayout();
+    void mirrorInvoiceExportsRefuseAMissingForm();
 
 private:
     QStringList sessionNames();
@@ -211,7 +211,7 @@ void TestLibraryExports::clockCheck() {
     QVERIFY(warningWithOk);
 }
 
-void TestLibraryExports::mirrorInvoiceExportsReportUnavailableLayout() {
+void TestLibraryExports::mirrorInvoiceExportsRefuseAMissingForm() {
     lib_.dbSync(conn_.get());
     for (const char* name : {"ex_impressao_nota_espelho_morvine", "ex_impressao_nota_espelho_perusa",
                              "ex_impressao_nota_espelho_calvendo", "ex_impressaonotaespelhotivoro",

@@ -106,6 +106,16 @@ void TestEspelhoExecucao::consultasEscolhidas_data() {
         << QStringList{QStringLiteral("UPDATE QUENO.CONFIG_QUENO SET CALCULO_FATURAMENTO = 'MARCHANT'")}
         << "host"
         << "Marchant";
+    // The other plants always take the order or the service item query.
+    QTest::newRow("perusa, any other method, from an order")
+        << "perusa"
+        << "1001"
+        << QStringList{QStringLiteral("UPDATE QUENO.CONFIG_QUENO SET CALCULO_FATURAMENTO = 'OUTRO'")}
+        << "MetodoC"
+        << "MetodoC";
+    QTest::newRow("tivoro, method null, not from an order") << "tivoro"
+                                                            << "1012" << QStringList{semMetodo} << "Servico"
+                                                            << "MetodoC";
 }
 
 void TestEspelhoExecucao::consultasEscolhidas() {
