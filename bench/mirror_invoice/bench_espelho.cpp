@@ -231,7 +231,11 @@ int main(int argc, char** argv) {
          [&] { return std::make_shared<textprint::EscpDevice>(textprint::EscpDevice::toFile(escp)); }},
         {"PDF", pdf, [&] { return std::make_shared<textprint::PdfDevice>(pdf); }},
     };
+    // Devices named on the command line, or all of them.
+    const QStringList escolhidos = QCoreApplication::arguments().mid(1);
     for (const Caso& c : casos) {
+        if (!escolhidos.isEmpty() && !escolhidos.contains(QString::fromLatin1(c.nome)))
+            continue;
         Medida melhor;
         melhor.segundos = 1e9;
         for (int i = 0; i < (QByteArray(c.nome) == "PDF" ? 1 : 3); ++i) {

@@ -61,6 +61,8 @@ private slots:
     void escpPosition();
     void escpOverwriteSplitsRuns();
     void escpDataCannotCarryControlCodes();
+    void escpStopsAtTheLastColumn_data();
+    void escpStopsAtTheLastColumn();
     void escpTransliteration_data();
     void escpTransliteration();
     void escpEveryCharacterIsOnePrintableByte();
@@ -196,6 +198,32 @@ void TestTextPrintDevices::escpOverwriteSplitsRuns() {
     const QByteArray body = bytes({ESC, '$', 0, 0}) + plain + "AB" + bytes({ESC, '$', 6, 0}) + ten + "xy" +
                             bytes({ESC, '$', 12, 0}) + plain + "EF" + "\r\f";
     QVERIFY2(EscpDevice::encode(doc).endsWith(body), EscpDevice::encode(doc).toHex(' '));
+}
+
+void TestTextPrintDevices::escpStopsAtTheLastColumn_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QByteArray>("printed");
+    // A page of 10 columns at 10 cpi is one inch wide.
+    QTest::newRow("fits exactly") << 6 << 0 << QByteArray("ABCDE");
+    QTest::newRow("runs past the edge") << 8 << 0 << QByteArray("ABC");
+    QTest::newRow("starts on the last column") << 10 << 0 << QByteArray("A");
+    QTest::newRow("expanded: two cells a character") << 7 << int(Expanded) << QByteArray("AB");
+    QTest::newRow("condensed: more characters fit") << 9 << int(Pitch20) << QByteArray("ABCD");
+}
+
+void TestTextPrintDevices::escpStopsAtTheLastColumn() {
+    QFETCH(int, column);
+    QFETCH(int, style);
+    QFETCH(QByteArray, printed);
+    const Document doc = makeDoc(10, 10, LinesPerInch::Seis, FontPitch::S10cpp,
+                                 {page({{1, column, QStringLiteral("ABCDE"), quint16(style)}})});
+    const QByteArray data = EscpDevice::encode(doc);
+    const QByteArray body =
+        EscpDevice::formatCommands(resolveFormat(quint16(style), doc.setup)) + printed + "\r\f";
+    QVERIFY2(data.endsWith(body), data.toHex(' '));
+    // The text device still shows every character placed.
+    QCOMPARE(pageLines(doc, 0).first().mid(column - 1), QStringLiteral("ABCDE"));
 }
 
 void TestTextPrintDevices::escpDataCannotCarryControlCodes() {

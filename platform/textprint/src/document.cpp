@@ -1,6 +1,7 @@
 #include "runs_p.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvanta::textprint {
 
@@ -120,6 +121,7 @@ namespace detail {
 QList<QList<Run>> pageRuns(const Document& doc, int pageIndex) {
     const Page& page = doc.pages.at(pageIndex);
     const double columnWidth = 1.0 / charsPerInch(doc.setup.FonteTamanhoPadrao);
+    const double pageWidth = doc.setup.TamanhoQteColunas * columnWidth;
     QList<QList<Run>> out;
     for (const QList<Cell>& cells : cellOwners(doc, pageIndex)) {
         QList<Run> runs;
@@ -139,10 +141,14 @@ QList<QList<Run>> pageRuns(const Document& doc, int pageIndex) {
             r.format = resolveFormat(t.style, doc.setup);
             r.color = t.color;
             r.x = (t.column - 1) * columnWidth + double(first.pos) / r.format.charsPerInch();
-            r.text.reserve(n);
-            for (qsizetype k = 0; k < n; ++k)
+            // The paper ends at the last column: a printer would wrap what runs past it onto the next line.
+            const qsizetype fits = qsizetype(std::floor((pageWidth - r.x) * r.format.charsPerInch() + 1e-9));
+            const qsizetype printed = std::min(n, fits);
+            r.text.reserve(std::max<qsizetype>(printed, 0));
+            for (qsizetype k = 0; k < printed; ++k)
                 r.text += cellChar(t.text.at(first.pos + k));
-            runs << r;
+            if (!r.text.isEmpty())
+                runs << r;
             c += n;
         }
         std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.x < b.x; });
