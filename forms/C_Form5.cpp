@@ -77,12 +77,38 @@ void TF_Single_Form5::showEvent(QShowEvent* e) {
         FormShow(this);
 }
 
-bool TF_Single_Form5::previewKeyPress(QWidget*, QKeyEvent* event) {
-    QChar key;
+QChar formKeyChar(const QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        key = QChar(13);
-    else if (event->text().size() == 1)
-        key = event->text()[0];
+        return QChar(13);
+    if (event->text().size() == 1)
+        return event->text()[0];
+    return {};
+}
+
+bool applyEnterKeyRule(QWidget* form, QChar& Key) {
+    if (Key != QChar(13))
+        return false;
+    QWidget* focused = form->focusWidget();
+    if (auto* grid = qobject_cast<QTableView*>(focused)) {
+        // The grid gets the key as well.
+        QAbstractItemModel* model = grid->model();
+        if (!model || model->columnCount() == 0 || model->rowCount() == 0)
+            return false;
+        const QModelIndex current = grid->currentIndex();
+        const int row = current.isValid() ? current.row() : 0;
+        const int column =
+            current.isValid() ? (current.column() + 1) % model->columnCount() : 1 % model->columnCount();
+        grid->setCurrentIndex(model->index(row, column));
+        return false;
+    }
+    if (qobject_cast<QTextEdit*>(focused) || qobject_cast<QPlainTextEdit*>(focused))
+        return false;
+    Key = QChar(0);
+    return true;
+}
+
+bool TF_Single_Form5::previewKeyPress(QWidget*, QKeyEvent* event) {
+    QChar key = formKeyChar(event);
     if (key.isNull())
         return false;
     FormKeyPress(this, key);
@@ -90,23 +116,6 @@ bool TF_Single_Form5::previewKeyPress(QWidget*, QKeyEvent* event) {
 }
 
 void TF_Single_Form5::FormKeyPress(QObject*, QChar& Key) {
-    if (Key != QChar(13))
-        return;
-    QWidget* focused = focusWidget();
-    if (auto* grid = qobject_cast<QTableView*>(focused)) {
-        // The grid gets the key as well.
-        QAbstractItemModel* model = grid->model();
-        if (!model || model->columnCount() == 0 || model->rowCount() == 0)
-            return;
-        const QModelIndex current = grid->currentIndex();
-        const int row = current.isValid() ? current.row() : 0;
-        const int column =
-            current.isValid() ? (current.column() + 1) % model->columnCount() : 1 % model->columnCount();
-        grid->setCurrentIndex(model->index(row, column));
-        return;
-    }
-    if (qobject_cast<QTextEdit*>(focused) || qobject_cast<QPlainTextEdit*>(focused))
-        return;
-    Key = QChar(0);
-    focusNextChild();
+    if (applyEnterKeyRule(this, Key))
+        focusNextChild();
 }

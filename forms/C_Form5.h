@@ -5,7 +5,17 @@
 #include <QChar>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
+
+//! The character a key previewed by a form carries for its FormKeyPress: 13 for Enter, the typed
+//! character otherwise; a null QChar for keys that type nothing.
+QChar formKeyChar(const QKeyEvent* event);
+//! The keyboard rule of the system's forms, for the key Key typed in form. Enter outside data grids
+//! and multi-line texts is swallowed (Key set to 0) and the result is true: the form moves the focus
+//! to its next control as Tab would. In a data grid Enter selects the next column, wrapping to the
+//! first, and the grid gets it as well; a multi-line text keeps it. Other keys pass untouched.
+bool applyEnterKeyRule(QWidget* form, QChar& Key);
 
 namespace Ui {
 class TF_Single_Form5;

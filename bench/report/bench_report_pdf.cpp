@@ -87,13 +87,21 @@ public:
     qint64 items = 0;
 };
 
+// Processor seconds (user and system) of this process, or of its finished children: unlike the
+// wall clock, not stretched when other work shares the machine.
+double cpuSeconds(int who) {
+    rusage u{};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 long peakRssKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
 }
 
-double libreOfficeSeconds(const QString& dir, bool& ok) {
+double libreOfficeSeconds(const QString& dir, bool& ok, double& cpu) {
     ok = false;
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
@@ -114,12 +122,14 @@ double libreOfficeSeconds(const QString& dir, bool& ok) {
     f.close();
     QElapsedTimer t;
     t.start();
+    const double childCpu = cpuSeconds(RUSAGE_CHILDREN);
     QProcess p;
     p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
                       QStringLiteral("--outdir"), dir, csv});
     if (!p.waitForFinished(-1) || p.exitCode() != 0)
         return 0;
     ok = QFile::exists(QDir(dir).filePath(QStringLiteral("rows.pdf")));
+    cpu = cpuSeconds(RUSAGE_CHILDREN) - childCpu;
     return t.elapsed() / 1000.0;
 }
 
@@ -145,31 +155,37 @@ int main(int argc, char** argv) {
 
     const QString pdfFile = dir.filePath(QStringLiteral("report.pdf"));
     t.restart();
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     {
         PdfDevice pdf(pdfFile, report.name());
         report.generate(pdf);
     }
     const double pdfSeconds = t.elapsed() / 1000.0;
+    const double pdfCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     const long pdfPeak = peakRssKb();
 
     std::printf("rows: %d, pages: %d, primitives: %lld\n", rowCount, counter.pages, counter.items);
     std::printf("layout only: %.2f s, %.0f pages/s, peak memory %.1f MB\n", layoutSeconds,
                 counter.pages / layoutSeconds, layoutPeak / 1024.0);
-    std::printf("to PDF: %.2f s, %.0f pages/s, %.0f rows/s, file %.1f MB, peak memory %.1f MB\n", pdfSeconds,
-                counter.pages / pdfSeconds, rowCount / pdfSeconds, QFileInfo(pdfFile).size() / 1048576.0,
-                pdfPeak / 1024.0);
+    std::printf(
+        "to PDF: %.2f s, %.0f pages/s, %.0f rows/s, file %.1f MB, peak memory %.1f MB; processor %.2f s, "
+        "%.0f pages/s\n",
+        pdfSeconds, counter.pages / pdfSeconds, rowCount / pdfSeconds, QFileInfo(pdfFile).size() / 1048576.0,
+        pdfPeak / 1024.0, pdfCpu, counter.pages / pdfCpu);
 
     bool ok = false;
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
         std::printf("LibreOffice comparison: skipped: LibreOffice not installed\n");
     } else {
-        const double lo = libreOfficeSeconds(dir.path(), ok);
+        double loCpu = 0;
+        const double lo = libreOfficeSeconds(dir.path(), ok, loCpu);
         if (!ok)
             std::printf("LibreOffice comparison: skipped: the conversion failed\n");
         else
-            std::printf(
-                "LibreOffice headless, same rows to PDF: %.2f s; ours is %.1f times as fast (goal: 2)\n", lo,
-                lo / pdfSeconds);
+            std::printf("LibreOffice headless, same rows to PDF: %.2f s, processor %.2f s; ours is %.1f "
+                        "times as fast "
+                        "by the clock, %.1f by processor time (goal: 2)\n",
+                        lo, loCpu, lo / pdfSeconds, loCpu / pdfCpu);
     }
     return 0;
 }

@@ -92,6 +92,8 @@ private slots:
         QTest::newRow("only a minus") << "-" << 0.0;
         QTest::newRow("negative zero reads as zero") << "-0,00" << 0.0;
         QTest::newRow("blanks and letters") << " 1 a2 " << 12.0;
+        QTest::newRow("an exponent is not read as one") << "1e5" << 15.0;
+        QTest::newRow("a signed exponent neither") << "2,5E-3" << 2.53;
     }
     void parse() {
         QFETCH(QString, text);
@@ -124,6 +126,8 @@ private slots:
                                                                       << "12,34" << 5 << 1;
         QTest::newRow("letters and blanks refused") << 2 << "" << -1 << "1a 2"
                                                     << "12" << 2 << 2;
+        QTest::newRow("exponent letter refused") << 2 << "" << -1 << "1e5"
+                                                 << "15" << 2 << 1;
         QTest::newRow("Enter refused") << 2 << "" << -1 << "3{ENTER}"
                                        << "3" << 1 << 1;
         QTest::newRow("no decimals refuses both separators") << 0 << "12" << 2 << ",."
@@ -318,6 +322,20 @@ private slots:
         QCOMPARE(edit->selectedText(), QString("1234,50"));
         QTest::mouseClick(edit, Qt::LeftButton, {}, inside);
         QVERIFY(!edit->hasSelectedText());
+    }
+
+    void largeValuesStayInFixedNotation_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1e20") << 1e20 << "100000000000000000000,00";
+        QTest::newRow("-1e18") << -1e18 << "-1000000000000000000,00";
+    }
+    void largeValuesStayInFixedNotation() {
+        QFETCH(double, value);
+        edit->setDecimals(2);
+        edit->setValue(value);
+        QTEST(edit->text(), "text");
+        QCOMPARE(edit->Value(), value);
     }
 
     void paintedText_data() {

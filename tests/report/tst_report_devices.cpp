@@ -3,6 +3,7 @@
 #include <corvanta/report/device.h>
 #include <corvanta/report/error.h>
 #include <corvanta/report/report.h>
+#include <corvanta/ui/printdialog.h>
 
 #include <QPrinter>
 #include <QProcess>
@@ -16,17 +17,18 @@ using namespace corvanta::report;
 namespace {
 
 // Answers the print dialog as a user would: a file as destination, optionally a page range, or cancel.
-class AnsweringDialog : public PrintDialogProvider {
+class AnsweringDialog {
 public:
-    bool exec(QPrinter& printer, bool allowPrintToFile, QWidget*) override {
+    bool answer(const corvanta::ui::PrintDialogRequest& request) {
         ++calls;
-        offeredFile = allowPrintToFile;
-        if (cancel)
+        offeredFile = request.printToFile;
+        offeredPages = request.pageNumbers;
+        if (request.kind != corvanta::ui::PrintDialogKind::Print || cancel)
             return false;
-        printer.setOutputFileName(outputFile);
+        request.printer->setOutputFileName(outputFile);
         if (from > 0) {
-            printer.setPrintRange(QPrinter::PageRange);
-            printer.setFromTo(from, to);
+            request.printer->setPrintRange(QPrinter::PageRange);
+            request.printer->setFromTo(from, to);
         }
         return true;
     }
@@ -36,6 +38,7 @@ public:
     int to = 0;
     int calls = 0;
     bool offeredFile = false;
+    bool offeredPages = false;
 };
 
 QString run(const QString& tool, const QStringList& args) {
@@ -63,11 +66,12 @@ class TestReportDevices : public QObject {
 private slots:
     void initTestCase();
     void init();
-    void cleanup() { setPrintDialogProvider(nullptr); }
+    void cleanup() { corvanta::ui::setPrintDialogResponder({}); }
 
     void pdfFileReadsBack();
     void pdfFileErrors_data();
     void pdfFileErrors();
+    void pdfDataFailingMidRunDoesNotCrash();
     void printerAsksThenPrintsToFile();
     void printerPageRange();
     void printerDialogCancelled();
@@ -95,7 +99,8 @@ void TestReportDevices::initTestCase() {
 void TestReportDevices::init() {
     fixtures::usePlantSettings();
     dialog_ = AnsweringDialog();
-    setPrintDialogProvider(&dialog_);
+    corvanta::ui::setPrintDialogResponder(
+        [this](const corvanta::ui::PrintDialogRequest& r) { return dialog_.answer(r); });
 }
 
 void TestReportDevices::pdfFileReadsBack() {
@@ -153,6 +158,40 @@ void TestReportDevices::pdfFileErrors() {
     QVERIFY_THROWS_EXCEPTION(ReportError, report_.print());
 }
 
+// Rows that fail once a number of them has been read, as a database that drops mid-report.
+class FailingRows : public RowsDataSource {
+public:
+    using RowsDataSource::RowsDataSource;
+    void next() override {
+        if (++read_ >= failAfter)
+            throw ReportError(QStringLiteral("conexão perdida"));
+        RowsDataSource::next();
+    }
+    void first() override {
+        read_ = 0;
+        RowsDataSource::first();
+    }
+    int failAfter = 0;
+
+private:
+    int read_ = 0;
+};
+
+void TestReportDevices::pdfDataFailingMidRunDoesNotCrash() {
+    FailingRows rows;
+    fixtures::fillGrouped(rows);
+    rows.failAfter = rows.rowCount() - 2; // past the first page
+    Report report;
+    report.load(fixtures::groupedDefinition());
+    report.setDataSource(&rows);
+    report.setDeviceType(QStringLiteral("PDFFile"));
+    report.setTextFileName(dir_.filePath(QStringLiteral("falha.pdf")));
+    QVERIFY_THROWS_EXCEPTION(ReportError, report.print());
+    // The report still prints once its data reads.
+    rows.failAfter = 1 << 30;
+    QVERIFY(report.print());
+}
+
 void TestReportDevices::printerAsksThenPrintsToFile() {
     if (!havePoppler_)
         QSKIP("poppler-utils not installed");
@@ -163,6 +202,7 @@ void TestReportDevices::printerAsksThenPrintsToFile() {
     QVERIFY(report_.print());
     QCOMPARE(dialog_.calls, 1);
     QVERIFY(dialog_.offeredFile);
+    QVERIFY(dialog_.offeredPages);
     QCOMPARE(pdfPages(dialog_.outputFile), 2);
     QVERIFY(pdfText(dialog_.outputFile).contains(QStringLiteral("Relatório de Teste")));
     // The printer draws on the paper of the report: 100 x 80 mm, whatever the printer's default.

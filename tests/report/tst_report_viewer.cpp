@@ -4,6 +4,7 @@
 #include <corvanta/report/error.h>
 #include <corvanta/report/report.h>
 #include <corvanta/report/viewer.h>
+#include <corvanta/ui/printdialog.h>
 
 #include <QPrinter>
 #include <QScrollBar>
@@ -15,11 +16,11 @@ using namespace corvanta::report;
 
 namespace {
 
-class FileDialog : public PrintDialogProvider {
+class FileDialog {
 public:
-    bool exec(QPrinter& printer, bool, QWidget*) override {
+    bool answer(const corvanta::ui::PrintDialogRequest& request) {
         ++calls;
-        printer.setOutputFileName(file);
+        request.printer->setOutputFileName(file);
         return true;
     }
     QString file;
@@ -65,7 +66,7 @@ void TestReportViewer::init() {
 void TestReportViewer::cleanup() {
     viewer_.reset();
     report_.reset();
-    setPrintDialogProvider(nullptr);
+    corvanta::ui::setPrintDialogResponder({});
 }
 
 void TestReportViewer::screenDeviceRendersIntoViewer() {
@@ -194,7 +195,8 @@ void TestReportViewer::printsThroughThePrinter() {
     QTemporaryDir dir;
     FileDialog dialog;
     dialog.file = dir.filePath(QStringLiteral("viewer.pdf"));
-    setPrintDialogProvider(&dialog);
+    corvanta::ui::setPrintDialogResponder(
+        [&dialog](const corvanta::ui::PrintDialogRequest& r) { return dialog.answer(r); });
     report_->setDeviceType(QStringLiteral("Screen"));
     report_->setShowPrintDialog(false);
     report_->setAllowPrintToFile(true);

@@ -5,26 +5,11 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
 #include <QPrinter>
 
 namespace corvanta::report {
 
 namespace {
-
-class QtPrintDialogProvider : public PrintDialogProvider {
-public:
-    bool exec(QPrinter& printer, bool allowPrintToFile, QWidget* parent) override {
-        QPrintDialog dialog(&printer, parent);
-        QAbstractPrintDialog::PrintDialogOptions options =
-            dialog.options() | QAbstractPrintDialog::PrintPageRange;
-        options.setFlag(QAbstractPrintDialog::PrintToFile, allowPrintToFile);
-        dialog.setOptions(options);
-        return dialog.exec() == QDialog::Accepted;
-    }
-};
-
-PrintDialogProvider* installedProvider = nullptr;
 
 QPageLayout pageLayoutOf(const PageSetup& setup) {
     // The paper is described upright; QPageLayout turns it for landscape. Margins are ours to draw.
@@ -36,18 +21,13 @@ QPageLayout pageLayoutOf(const PageSetup& setup) {
 
 } // namespace
 
-PrintDialogProvider& printDialogProvider() {
-    static QtPrintDialogProvider qtDialog;
-    return installedProvider ? *installedProvider : qtDialog;
-}
-
-void setPrintDialogProvider(PrintDialogProvider* provider) {
-    installedProvider = provider;
-}
-
 PaintDevicePageSink::PaintDevicePageSink() = default;
 
 PaintDevicePageSink::~PaintDevicePageSink() {
+    endPainting();
+}
+
+void PaintDevicePageSink::endPainting() {
     if (painter_ && painter_->isActive())
         painter_->end();
 }
@@ -58,7 +38,7 @@ void PaintDevicePageSink::beginPainting(QPagedPaintDevice& device, double dotsPe
     drawn_ = 0;
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(&device))
-        throw ReportError(QStringLiteral("Cannot start printing on %1").arg(what));
+        throw ReportError(QStringLiteral("Não foi possível iniciar a impressão em %1").arg(what));
 }
 
 void PaintDevicePageSink::addPage(Page&& page) {
@@ -82,18 +62,21 @@ struct PdfDevice::Writer {
 
 PdfDevice::PdfDevice(const QString& fileName, const QString& title) : fileName_(fileName), title_(title) {
     if (fileName.isEmpty())
-        throw ReportError(QStringLiteral("The PDF device has no file name"));
+        throw ReportError(QStringLiteral("Não foi informado o arquivo PDF"));
 }
 
-PdfDevice::~PdfDevice() = default;
+PdfDevice::~PdfDevice() {
+    // A run that failed part-way is still painting on the writer, which goes with this object.
+    endPainting();
+}
 
 void PdfDevice::beginDocument(const PageSetup& setup) {
     {
         // QPdfWriter reports nothing about an unwritable file; find out before drawing a page.
         QFile probe(fileName_);
         if (!probe.open(QIODevice::WriteOnly))
-            throw ReportError(
-                QStringLiteral("Cannot write the PDF file '%1': %2").arg(fileName_, probe.errorString()));
+            throw ReportError(QStringLiteral("Não foi possível gravar o arquivo PDF '%1': %2")
+                                  .arg(fileName_, probe.errorString()));
     }
     w_ = std::make_unique<Writer>(fileName_);
     w_->writer.setResolution(1200);
@@ -109,7 +92,7 @@ void PrinterDevice::beginDocument(const PageSetup& setup) {
     if (printer_.printRange() == QPrinter::PageRange)
         setPageRange(printer_.fromPage(), printer_.toPage());
     const QString what = printer_.outputFileName().isEmpty()
-                             ? QStringLiteral("printer '%1'").arg(printer_.printerName())
+                             ? QStringLiteral("impressora '%1'").arg(printer_.printerName())
                              : printer_.outputFileName();
     beginPainting(printer_, printer_.resolution(), what);
 }

@@ -61,6 +61,9 @@ private:
     void place(BandLayout& bl, double y, double from, double to);
     void startPage(const Row* row);
     void finishPage();
+    //! Lays out the visible page header or footer bands one under the other from y, with row as the
+    //! current row; returns the y under the last.
+    double placePageBands(const QList<Band*>& bands, const Row* row, double y);
     double bodyBottom() const;
     bool breaks(int group, const Row& before, const Row& after) const;
 
@@ -297,10 +300,14 @@ void Engine::startPage(const Row* row) {
     page_.number = d_.pageNumber;
     page_.size = d_.setup.pageSize();
     pageOpen_ = true;
-    y_ = d_.setup.printableRect().top();
+    y_ = placePageBands(pageHeaders_, row, d_.setup.printableRect().top());
+    bodyTop_ = y_;
+}
+
+double Engine::placePageBands(const QList<Band*>& bands, const Row* row, double y) {
     const Row* saved = d_.row;
     d_.row = row;
-    for (Band* b : pageHeaders_) {
+    for (Band* b : bands) {
         if (!b->isVisible())
             continue;
         if (b->beforePrint)
@@ -308,29 +315,15 @@ void Engine::startPage(const Row* row) {
         if (!b->isVisible())
             continue;
         BandLayout bl = layoutBand(*b, row);
-        place(bl, y_, 0, bl.height);
-        y_ += bl.height;
+        place(bl, y, 0, bl.height);
+        y += bl.height;
     }
     d_.row = saved;
-    bodyTop_ = y_;
+    return y;
 }
 
 void Engine::finishPage() {
-    const Row* saved = d_.row;
-    d_.row = haveLastRow_ ? &lastRow_ : nullptr;
-    double y = bodyBottom();
-    for (Band* b : pageFooters_) {
-        if (!b->isVisible())
-            continue;
-        if (b->beforePrint)
-            b->beforePrint();
-        if (!b->isVisible())
-            continue;
-        BandLayout bl = layoutBand(*b, d_.row);
-        place(bl, y, 0, bl.height);
-        y += b->height();
-    }
-    d_.row = saved;
+    placePageBands(pageFooters_, haveLastRow_ ? &lastRow_ : nullptr, bodyBottom());
     pageOpen_ = false;
     sink_.addPage(std::move(page_));
     page_ = Page();

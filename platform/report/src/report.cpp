@@ -7,6 +7,8 @@
 
 #include "report_p.h"
 
+#include <corvanta/ui/printdialog.h>
+
 #include <QPrinter>
 
 namespace corvanta::report {
@@ -197,7 +199,7 @@ bool Report::print() {
         printer.setOutputFileName(d->textFileName);
     if (d->showPrintDialog) {
         QWidget* parent = d->viewer ? d->viewer->window() : nullptr;
-        if (!printDialogProvider().exec(printer, d->allowPrintToFile, parent))
+        if (!ui::execPrintDialog(printer, parent, true, d->allowPrintToFile))
             return false;
     }
     if (!d->allowPrintToFile && !printer.outputFileName().isEmpty())

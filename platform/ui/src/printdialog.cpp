@@ -22,12 +22,13 @@ PrintDialogResponder setPrintDialogResponder(PrintDialogResponder r) {
     return std::exchange(responder(), std::move(r));
 }
 
-bool execPrintDialog(QPrinter& printer, QWidget* parent, bool pageNumbers) {
+bool execPrintDialog(QPrinter& printer, QWidget* parent, bool pageNumbers, bool printToFile) {
     if (responder())
-        return responder()({PrintDialogKind::Print, &printer, pageNumbers});
+        return responder()({PrintDialogKind::Print, &printer, pageNumbers, printToFile});
     Application::ensureGuiApplication();
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, pageNumbers);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, printToFile);
     return dialog.exec() == QDialog::Accepted;
 }
 

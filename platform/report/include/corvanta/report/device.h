@@ -9,23 +9,8 @@
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
-class QWidget;
 
 namespace corvanta::report {
-
-//! Asks the user how to print (printer, pages, copies, a file as destination) before the printer
-//! device starts. The default shows Qt's print dialog; tests install one that answers.
-class PrintDialogProvider {
-public:
-    virtual ~PrintDialogProvider() = default;
-    //! Returns false when the user cancels. allowPrintToFile offers a file as destination.
-    virtual bool exec(QPrinter& printer, bool allowPrintToFile, QWidget* parent) = 0;
-};
-
-//! The provider in use (Qt's print dialog unless one was installed).
-PrintDialogProvider& printDialogProvider();
-//! Installs a provider (not owned); nullptr restores Qt's print dialog.
-void setPrintDialogProvider(PrintDialogProvider* provider);
 
 //! Draws pages on a paged paint device as they come. Base of the "PDFFile" and "Printer" devices.
 class PaintDevicePageSink : public PageSink {
@@ -41,6 +26,9 @@ public:
 protected:
     //! Starts painting on device, which must already have the page layout of the document.
     void beginPainting(QPagedPaintDevice& device, double dotsPerInch, const QString& what);
+    //! Ends painting when it is under way; a device that owns its paint device calls it before letting
+    //! that device go.
+    void endPainting();
     //! Pages outside [from, to] (1-based, 0: no bound) are skipped.
     void setPageRange(int from, int to) {
         from_ = from;

@@ -20,6 +20,8 @@ struct PrintDialogRequest {
     QPrinter* printer = nullptr;
     //! The print dialog offers a page range.
     bool pageNumbers = false;
+    //! The print dialog offers a file as destination.
+    bool printToFile = false;
 };
 
 //! Answers printing dialogs instead of the user: true for OK, false for Cancel. Tests install one
@@ -29,8 +31,10 @@ using PrintDialogResponder = std::function<bool(const PrintDialogRequest&)>;
 //! Installs responder (an empty function removes it); returns the one it replaces.
 PrintDialogResponder setPrintDialogResponder(PrintDialogResponder responder);
 
-//! Shows the print dialog for printer; true when the user confirmed.
-bool execPrintDialog(QPrinter& printer, QWidget* parent = nullptr, bool pageNumbers = false);
+//! Shows the print dialog for printer; true when the user confirmed. pageNumbers offers a page range,
+//! printToFile a file as destination.
+bool execPrintDialog(QPrinter& printer, QWidget* parent = nullptr, bool pageNumbers = false,
+                     bool printToFile = false);
 //! Shows the printer set-up dialog (paper, orientation) for printer; true when the user confirmed.
 bool execPrinterSetupDialog(QPrinter& printer, QWidget* parent = nullptr);
 
