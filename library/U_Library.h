@@ -9,6 +9,7 @@
 namespace corvanta::library {
 
 class TDataModule_Library;
+class TF_Erro;
 
 //! A form created at load whose own Part is not built yet: it exists, hidden, and is reused.
 class TFormaReservada : public QObject {
@@ -23,7 +24,7 @@ extern QObject* F_PesquisaGlobal;
 extern QObject* F_PesquisaGlobal2;
 extern QObject* F_PesquisaGlobal5;
 extern QObject* F_PesquisaGlobal5Report;
-extern QObject* F_Erro;
+extern TF_Erro* F_Erro;
 extern TDataModule_Library* DataModule_Library;
 
 //! The library's main block: builds what lives from load to LibExit. Idempotent while loaded.

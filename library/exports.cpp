@@ -1,4 +1,5 @@
 #include "U_Datamodule_Library.h"
+#include "U_Erro.h"
 #include "U_Global_Library.h"
 #include "U_Library.h"
 #include "U_RTabelaPrecoMultiplas.h"
@@ -20,7 +21,7 @@ QObject* F_PesquisaGlobal = nullptr;
 QObject* F_PesquisaGlobal2 = nullptr;
 QObject* F_PesquisaGlobal5 = nullptr;
 QObject* F_PesquisaGlobal5Report = nullptr;
-QObject* F_Erro = nullptr;
+TF_Erro* F_Erro = nullptr;
 TDataModule_Library* DataModule_Library = nullptr;
 
 namespace {
@@ -46,7 +47,11 @@ void CarregarBiblioteca() {
         criar(F_PesquisaGlobal2, "F_PesquisaGlobal2");
         criar(F_PesquisaGlobal5, "F_PesquisaGlobal5");
         criar(F_PesquisaGlobal5Report, "F_PesquisaGlobal5Report");
-        criar(F_Erro, "F_Erro");
+        // The error dialog is a window: it needs the GUI application (made here when the host has none).
+        if (ui::Application::ensureGuiApplication()) {
+            F_Erro = new TF_Erro(nullptr);
+            Application->adopt(F_Erro);
+        }
         DataModule_Library = new TDataModule_Library(nullptr);
         Application->adopt(DataModule_Library);
         core::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
@@ -56,13 +61,15 @@ void CarregarBiblioteca() {
 }
 
 void LiberarBiblioteca() {
-    QObject** refs[] = {&F_PesquisaGlobal, &F_PesquisaGlobal2, &F_PesquisaGlobal5, &F_PesquisaGlobal5Report,
-                        &F_Erro};
+    QObject** refs[] = {&F_PesquisaGlobal, &F_PesquisaGlobal2, &F_PesquisaGlobal5, &F_PesquisaGlobal5Report};
     for (QObject** ref : refs) {
         QObject* o = *ref;
         *ref = nullptr;
         delete o;
     }
+    TF_Erro* erro = F_Erro;
+    F_Erro = nullptr;
+    delete erro;
     TDataModule_Library* dm = DataModule_Library;
     DataModule_Library = nullptr;
     delete dm;
@@ -96,9 +103,13 @@ CORVANTA_EXPORT void DBSync(void*, void* hostHandle, void*) {
     if (!handle)
         throw db::DatabaseError(QStringLiteral("Handle de banco de dados inválido"));
     ui::Application::ensureGuiApplication();
-    // The error dialog takes every exception of the library's windows; until it is built, the
-    // application's own error box shows them.
-    Application->setExceptionHandler([](std::exception_ptr e) { Application->showException(e); });
+    // The error dialog takes every exception of the library's windows.
+    Application->setExceptionHandler([](std::exception_ptr e) {
+        if (F_Erro)
+            F_Erro->Translate(nullptr, e);
+        else
+            Application->showException(e);
+    });
     db::Database& d = DataModule_Library->Database1;
     d.close();
     d.attach(handle);

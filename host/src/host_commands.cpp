@@ -1,5 +1,6 @@
 #include "host_commands.h"
 
+#include "contabil_command.h"
 #include "espelho_command.h"
 #include "host_options.h"
 #include "library_loader.h"
@@ -42,7 +43,7 @@ const char* const kUsage =
     "      mostra as interfaces e os tipos de serviço registrados pela biblioteca\n";
 
 QString usoCompleto() {
-    return QString::fromUtf8(kUsage) + QString::fromUtf8(kEspelhoUsage);
+    return QString::fromUtf8(kUsage) + QString::fromUtf8(kEspelhoUsage) + QString::fromUtf8(kContabilUsage);
 }
 
 QString hostSettingsFile() {
@@ -291,6 +292,8 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
             return initDemo(args.mid(1), out, err);
         if (command == QLatin1String("sql"))
             return sql(args.mid(1), out, err);
+        if (command == QLatin1String("contabilizar"))
+            return contabilCommand(args.mid(1), out, err);
         if (command == QLatin1String("espelho"))
             return espelhoCommand(args.mid(1), out, err);
         if (command == QLatin1String("soap")) {
