@@ -88,48 +88,13 @@ const Layout kPerusa = {Planta::Perusa,
                         {61, 10},
                         {62, 10}};
 
-const Layout kCalvendo = {Planta::Calvendo,
-                          {11, 5},
-                          {11, 48},
-                          {13, 5},
-                          {13, 115},
-                          {13, 150},
-                          {15, 5},
-                          {15, 85},
-                          {15, 128},
-                          {15, 150},
-                          {17, 5},
-                          {17, 70},
-                          {17, 98},
-                          {17, 120},
-                          21,
-                          5,
-                          15,
-                          60,
-                          70,
-                          76,
-                          84,
-                          97,
-                          113,
-                          135,
-                          149,
-                          22,
-                          43,
-                          45,
-                          48,
-                          50,
-                          52,
-                          {26, 60, 85, 120, 148},
-                          {9, 94, 103, 138},
-                          {9, 79, 124, 138},
-                          {20, 34, 65, 130, 148},
-                          54,
-                          58,
-                          {59, 10},
-                          {60, 10},
-                          {60, 30},
-                          {61, 10},
-                          {62, 10}};
+// Calvendo's form is Perusa's; only the body observations start further right.
+const Layout kCalvendo = [] {
+    Layout l = kPerusa;
+    l.planta = Planta::Calvendo;
+    l.colTextoQuebrado = 22;
+    return l;
+}();
 
 const Layout kTivoro = {Planta::Tivoro,
                         {11, 12},

@@ -21,6 +21,14 @@
 #include <functional>
 #include <memory>
 
+//! A text expected at a line and column of a page.
+struct CelulaEsperada {
+    int linha;
+    int coluna;
+    QString texto;
+};
+Q_DECLARE_METATYPE(QList<CelulaEsperada>)
+
 class EspelhoFixture {
 public:
     void make() {
@@ -84,6 +92,18 @@ public:
     static QString celulas(const QStringList& pagina, int linha, int coluna, int quantos) {
         const QString texto = linha >= 1 && linha <= pagina.size() ? pagina[linha - 1] : QString();
         return texto.mid(coluna - 1, quantos).leftJustified(quantos, QLatin1Char(' '));
+    }
+
+    //! Checks every expected text of one page, naming the first that differs.
+    static void confereCelulas(const QStringList& pagina, const QList<CelulaEsperada>& esperado) {
+        for (const CelulaEsperada& c : esperado) {
+            const QString obtido = celulas(pagina, c.linha, c.coluna, int(c.texto.size()));
+            QVERIFY2(obtido == c.texto,
+                     qPrintable(QStringLiteral("line %1, column %2: expected \"%3\", got \"%4\"")
+                                    .arg(c.linha)
+                                    .arg(c.coluna)
+                                    .arg(c.texto, obtido)));
+        }
     }
 
     //! Compares the job with a reviewed golden file of tests/mirror_invoice/golden; with

@@ -10,6 +10,30 @@
 
 using namespace corvanta;
 
+namespace {
+
+// A host by hand, for runs the fixture cannot stage: its connection and alias, company 1, and the
+// library loaded and bound.
+struct HostManual {
+    explicit HostManual(const QString& path)
+        : conn(db::openSqlite(&db::Session::defaultSession(), path)), alias(QStringLiteral("Host_Teste")) {
+        alias.attach(conn.get());
+        host::setHostCompany(conn.get(), 1);
+        host::writeSessionParameters(conn.get(), {{QStringLiteral("LANGUAGE"), QStringLiteral("1")}});
+        lib.load(host::libraryPath({}));
+        lib.dbSync(conn.get());
+    }
+    ~HostManual() { lib.unload(); }
+    ExImpressaoNotaEspelhoProc morvine() const {
+        return reinterpret_cast<ExImpressaoNotaEspelhoProc>(lib.symbol("ex_impressao_nota_espelho_morvine"));
+    }
+    std::unique_ptr<db::Connection> conn;
+    db::Database alias;
+    host::PatchLibrary lib;
+};
+
+} // namespace
+
 class TestEspelhoExecucao : public QObject {
     Q_OBJECT
 private slots:
@@ -166,63 +190,38 @@ void TestEspelhoExecucao::cgcPorTipoDePessoa() {
 
 // A run that fails part-way prints nothing and leaves no job open: the next run prints.
 void TestEspelhoExecucao::falhaNoMeioAbandonaOTrabalho() {
-    const QString path = f_.database();
-    auto conn = db::openSqlite(&db::Session::defaultSession(), path);
-    db::Database alias(QStringLiteral("Host_Teste"));
-    alias.attach(conn.get());
-    host::setHostCompany(conn.get(), 1);
-    host::writeSessionParameters(conn.get(), {{QStringLiteral("LANGUAGE"), QStringLiteral("1")}});
+    HostManual h(f_.database());
     db::Query q(QStringLiteral("Host_Teste"));
-    q.setSql(QStringLiteral("INSERT INTO QUENO.CLAUSULA_IN (NUMERO, CHAVE) VALUES (1, 1)"));
+    q.setSql(QStringLiteral("INSERT INTO QUENO.CLAUSULA_IN (NUMERO, CHAVE) SELECT SEQUENCIAL_NOTA_SAIDA, 1 "
+                            "FROM QUENO_VEN.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA IN (1, 2)"));
     q.execSql();
-    q.setSql(QStringLiteral("INSERT INTO QUENO.CLAUSULA_IN (NUMERO, CHAVE) VALUES (2, 1)"));
-    q.execSql();
-    host::PatchLibrary lib;
-    lib.load(host::libraryPath({}));
-    lib.dbSync(conn.get());
-    {
-        host::FormaEspelhoNotaSaida forma(QStringLiteral("Host_Teste"), 1);
-        auto captura = std::make_shared<CaptureDevice>();
-        forma.RDprint.setPrintDevice(captura);
-        const QStringList freteBom = forma.Q_Frete.sql();
-        forma.Q_Frete.setSql(QStringLiteral("SELECT X.ALIQUOTA_ICMS FROM QUENO_VEN.TABELA_QUE_NAO_EXISTE X "
-                                            "WHERE :sequencial_nota_saida = :TIPO_FRETE"));
-        TF_Espelho_Nota_Saida* variavel = &forma;
-        auto imprime =
-            reinterpret_cast<ExImpressaoNotaEspelhoProc>(lib.symbol("ex_impressao_nota_espelho_morvine"));
-        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, imprime(&variavel));
-        QVERIFY(!forma.RDprint.isOpen());
-        QVERIFY(captura->jobs.isEmpty());
+    host::FormaEspelhoNotaSaida forma(QStringLiteral("Host_Teste"), 1);
+    auto captura = std::make_shared<CaptureDevice>();
+    forma.RDprint.setPrintDevice(captura);
+    const QStringList freteBom = forma.Q_Frete.sql();
+    forma.Q_Frete.setSql(QStringLiteral("SELECT X.ALIQUOTA_ICMS FROM QUENO_VEN.TABELA_QUE_NAO_EXISTE X "
+                                        "WHERE :sequencial_nota_saida = :TIPO_FRETE"));
+    TF_Espelho_Nota_Saida* variavel = &forma;
+    QVERIFY_THROWS_EXCEPTION(db::DatabaseError, h.morvine()(&variavel));
+    QVERIFY(!forma.RDprint.isOpen());
+    QVERIFY(captura->jobs.isEmpty());
 
-        forma.Q_Frete.setSql(freteBom);
-        imprime(&variavel);
-        QCOMPARE(captura->jobs.size(), 1);
-        QCOMPARE(captura->jobs.first().pages.size(), 2);
-    }
-    lib.unload();
+    forma.Q_Frete.setSql(freteBom);
+    h.morvine()(&variavel);
+    QCOMPARE(captura->jobs.size(), 1);
+    QCOMPARE(captura->jobs.first().pages.size(), 2);
 }
 
 void TestEspelhoExecucao::selecaoVaziaAbreEFecha() {
-    const QString path = f_.database();
-    auto conn = db::openSqlite(&db::Session::defaultSession(), path);
-    db::Database alias(QStringLiteral("Host_Teste"));
-    alias.attach(conn.get());
-    host::setHostCompany(conn.get(), 1);
-    host::PatchLibrary lib;
-    lib.load(host::libraryPath({}));
-    lib.dbSync(conn.get());
-    {
-        host::FormaEspelhoNotaSaida forma(QStringLiteral("Host_Teste"), 1);
-        auto captura = std::make_shared<CaptureDevice>();
-        forma.RDprint.setPrintDevice(captura);
-        TF_Espelho_Nota_Saida* variavel = &forma;
-        reinterpret_cast<ExImpressaoNotaEspelhoProc>(lib.symbol("ex_impressao_nota_espelho_morvine"))(
-            &variavel);
-        QCOMPARE(captura->jobs.size(), 1);
-        QCOMPARE(captura->jobs.first().pages.size(), 1);
-        QVERIFY(captura->jobs.first().pages.first().texts.isEmpty());
-    }
-    lib.unload();
+    HostManual h(f_.database());
+    host::FormaEspelhoNotaSaida forma(QStringLiteral("Host_Teste"), 1);
+    auto captura = std::make_shared<CaptureDevice>();
+    forma.RDprint.setPrintDevice(captura);
+    TF_Espelho_Nota_Saida* variavel = &forma;
+    h.morvine()(&variavel);
+    QCOMPARE(captura->jobs.size(), 1);
+    QCOMPARE(captura->jobs.first().pages.size(), 1);
+    QVERIFY(captura->jobs.first().pages.first().texts.isEmpty());
 }
 
 void TestEspelhoExecucao::formaNulaEhRecusada() {

@@ -6,12 +6,6 @@ using namespace corvanta;
 
 namespace {
 
-struct Celula {
-    int linha;
-    int coluna;
-    QString texto;
-};
-
 const QString kSemObservacoes[] = {
     QStringLiteral("UPDATE QUENO_VEN.NOTA_SAIDA SET OBSERVACOES_CORPO = NULL"),
     QStringLiteral("DELETE FROM QUENO_FIS.OBSERVACAO_NOTA_SAIDA"),
@@ -19,8 +13,6 @@ const QString kSemObservacoes[] = {
 };
 
 } // namespace
-
-Q_DECLARE_METATYPE(QList<Celula>)
 
 class TestEspelhoFamilia : public QObject {
     Q_OBJECT
@@ -67,94 +59,90 @@ void TestEspelhoFamilia::celulas_data() {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<QString>("nota");
     QTest::addColumn<QStringList>("ajustes");
-    QTest::addColumn<QList<Celula>>("esperado");
+    QTest::addColumn<QList<CelulaEsperada>>("esperado");
     const QStringList semObservacoes(std::begin(kSemObservacoes), std::end(kSemObservacoes));
 
     QTest::newRow("perusa: two products and the Suframa note row")
         << "perusa"
         << "1008" << QStringList{}
-        << QList<Celula>{{21, 5, "   1010"},
-                         {22, 5, "   1011"},
-                         {23, 5, "    Desconto Referente ICMS Suframa"},
-                         {23, 140, "     10,00"}};
+        << QList<CelulaEsperada>{{21, 5, "   1010"},
+                                 {22, 5, "   1011"},
+                                 {23, 5, "    Desconto Referente ICMS Suframa"},
+                                 {23, 140, "     10,00"}};
     QTest::newRow("perusa: five items, no observations: a line skipped before the CIF line")
         << "perusa"
         << "2001" << semObservacoes
-        << QList<Celula>{
+        << QList<CelulaEsperada>{
                {25, 5, "   1"}, {26, 5, "    "}, {27, 9, "    "}, {28, 9, "VENDA SOB. CLAUSULA CIF."}};
     QTest::newRow("perusa: twenty items: no line skipped")
         << "perusa"
         << "1003" << semObservacoes
-        << QList<Celula>{
+        << QList<CelulaEsperada>{
                {40, 5, "   1"},
                {41, 9, "    "},
                {42, 9, "VENDA SOB. CLAUSULA CIF. FRETE INCLUSO NO VALOR DA MERCADORIA......FRETE R$ 653,91"}};
     QTest::newRow("perusa: units of the invoice: quantity in the weight column")
         << "perusa"
-        << "1008" << QStringList{} << QList<Celula>{{21, 97, "    006"}};
+        << "1008" << QStringList{} << QList<CelulaEsperada>{{21, 97, "    006"}};
     QTest::newRow("perusa: no invoice unit: the weight")
         << "perusa"
         << "1008"
         << QStringList{QStringLiteral(
                "UPDATE QUENO_VEN.ITEM_SAIDA_PRODUTO SET CODIGO_UNIDADE_MEDIDA_FATURAM = NULL")}
-        << QList<Celula>{{21, 97, "   6,00"}};
+        << QList<CelulaEsperada>{{21, 97, "   6,00"}};
     QTest::newRow("calvendo: both discounts, each on its line")
         << "calvendo"
         << "1009" << QStringList{}
-        << QList<Celula>{{25, 9, "DESCONTO (2,50%) :"}, {26, 9, "DESCONTO (3,00%) :"}};
+        << QList<CelulaEsperada>{{25, 9, "DESCONTO (2,50%) :"}, {26, 9, "DESCONTO (3,00%) :"}};
     QTest::newRow("calvendo: a two-line body note from column 22, observations after it")
         << "calvendo"
         << "1002" << QStringList{}
-        << QList<Celula>{{33, 22, "MERCADORIA CONGELADA: CONSERVAR A -18 GRAUS."},
-                         {34, 22, "NAO RECONGELAR APOS DESCONGELADA."},
-                         {34, 55, " "},
-                         {35, 9, "                    "}};
+        << QList<CelulaEsperada>{{33, 22, "MERCADORIA CONGELADA: CONSERVAR A -18 GRAUS."},
+                                 {34, 22, "NAO RECONGELAR APOS DESCONGELADA."},
+                                 {34, 55, " "},
+                                 {35, 9, "                    "}};
     QTest::newRow("perusa: fourteen products below the guideline price")
         << "perusa"
         << "1011" << QStringList{}
-        << QList<Celula>{{53, 10, "Pauta Fiscal:"},
-                         {54, 10, "Produto   Valor Pauta"},
-                         {54, 34, "Produto   Valor Pauta"},
-                         {54, 58, "Produto   Valor Pauta"},
-                         {55, 10, "   1237"},
-                         {58, 10, "   1188"},
-                         {58, 58, "   1020"},
-                         {59, 10, "Pedido "}};
+        << QList<CelulaEsperada>{{53, 10, "Pauta Fiscal:"},
+                                 {54, 10, "Produto   Valor Pauta"},
+                                 {54, 34, "Produto   Valor Pauta"},
+                                 {54, 58, "Produto   Valor Pauta"},
+                                 {55, 10, "   1237"},
+                                 {58, 10, "   1188"},
+                                 {58, 58, "   1020"},
+                                 {59, 10, "Pedido "}};
     QTest::newRow("calvendo: a driver on the loading list")
         << "calvendo"
-        << "1001" << QStringList{} << QList<Celula>{{62, 10, "Motorista: "}};
+        << "1001" << QStringList{} << QList<CelulaEsperada>{{62, 10, "Motorista: "}};
     QTest::newRow("calvendo: a loading list without a driver")
         << "calvendo"
-        << "1002" << QStringList{} << QList<Celula>{{61, 10, "Representante"}, {62, 10, "           "}};
+        << "1002" << QStringList{}
+        << QList<CelulaEsperada>{{61, 10, "Representante"}, {62, 10, "           "}};
     QTest::newRow("calvendo: no volumes: quantity empty, kind and brand still printed")
         << "calvendo"
         << "1012"
         << QStringList{QStringLiteral(
                "UPDATE QUENO_VEN.NOTA_SAIDA SET MARCA_VOLUMES = 'MORVINE' WHERE SEQUENCIAL_NOTA_SAIDA = 12")}
-        << QList<Celula>{{52, 20, "              "}, {52, 65, "MORVINE"}};
-    QTest::newRow("tivoro: number, items and totals on its own form") << "tivoro"
-                                                                      << "1001" << QStringList{}
-                                                                      << QList<Celula>{{1, 127, "001001"},
-                                                                                       {11, 12, "VENDA"},
-                                                                                       {31, 11, "   1001"},
-                                                                                       {58, 141, "1.191,18"},
-                                                                                       {80, 10, "Pedido "}};
+        << QList<CelulaEsperada>{{52, 20, "              "}, {52, 65, "MORVINE"}};
+    QTest::newRow("tivoro: number, items and totals on its own form")
+        << "tivoro"
+        << "1001" << QStringList{}
+        << QList<CelulaEsperada>{{1, 127, "001001"},
+                                 {11, 12, "VENDA"},
+                                 {31, 11, "   1001"},
+                                 {58, 141, "1.191,18"},
+                                 {80, 10, "Pedido "}};
 }
 
 void TestEspelhoFamilia::celulas() {
     QFETCH(QString, layout);
     QFETCH(QString, nota);
     QFETCH(QStringList, ajustes);
-    QFETCH(QList<Celula>, esperado);
+    QFETCH(QList<CelulaEsperada>, esperado);
     const auto paginas = EspelhoFixture::paginas(f_.imprime(layout, {nota}, ajustes));
     QCOMPARE(paginas.size(), 1);
-    for (const Celula& c : esperado)
-        QVERIFY2(EspelhoFixture::celulas(paginas[0], c.linha, c.coluna, int(c.texto.size())) == c.texto,
-                 qPrintable(QStringLiteral("line %1, column %2: expected \"%3\", got \"%4\"")
-                                .arg(c.linha)
-                                .arg(c.coluna)
-                                .arg(c.texto, EspelhoFixture::celulas(paginas[0], c.linha, c.coluna,
-                                                                      int(c.texto.size())))));
+    EspelhoFixture::confereCelulas(paginas[0], esperado);
 }
 
 void TestEspelhoFamilia::tivoroNaoImprimeOCabecalhoDaEmpresa() {
