@@ -85,10 +85,11 @@ void criaNotas(const QString& path) {
     sqlite3_close(db);
 }
 
-// Takes the job and drops it: what the export costs before any output.
+// Takes the job and keeps it: what the export costs before any output.
 class Descarta : public textprint::Device {
 public:
-    void output(const textprint::Document&) override {}
+    void output(const textprint::Document& doc) override { ultimo = doc; }
+    static inline textprint::Document ultimo;
 };
 
 void leLinha(db::Query& q) {
@@ -248,6 +249,20 @@ int main(int argc, char** argv) {
             "  export to %-6s %5d pages %8.3f s  %7.1f pages/s  ratio to queries %5.2f  %8.0f bytes/page\n",
             c.nome, melhor.paginas, melhor.segundos, melhor.paginas / melhor.segundos,
             melhor.segundos / consultas, double(bytes) / std::max(melhor.paginas, 1));
+    }
+    // The devices' own work on the job the export placed, without the database or the file.
+    if (!Descarta::ultimo.pages.isEmpty()) {
+        const textprint::Document& doc = Descarta::ultimo;
+        QElapsedTimer t;
+        t.start();
+        const qsizetype texto = textprint::TextDevice::render(doc).size();
+        const double segTexto = t.nsecsElapsed() / 1e9;
+        t.restart();
+        const qsizetype bytes = textprint::EscpDevice::encode(doc).size();
+        const double segEscp = t.nsecsElapsed() / 1e9;
+        std::printf(
+            "  text render alone %8.3f s (%lld characters); ESC/P encode alone %8.3f s (%lld bytes)\n",
+            segTexto, (long long)texto, segEscp, (long long)bytes);
     }
     return 0;
 }

@@ -36,6 +36,8 @@ private slots:
     void parameterNames_data();
     void parameterNames();
     void aliasMatchedWithoutCase();
+    void fieldsByNameWithoutCase_data();
+    void fieldsByNameWithoutCase();
     void unknownAliasNamesIt();
     void parametersByName_data();
     void parametersByName();
@@ -93,6 +95,26 @@ void TestDb::parameterNames() {
     QFETCH(QString, sql);
     QFETCH(QStringList, names);
     QCOMPARE(db::parameterNames(sql), names);
+}
+
+void TestDb::fieldsByNameWithoutCase_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("value");
+    QTest::newRow("the result's spelling") << "Aliquota" << 1;
+    // Two names equal but for case: every spelling finds the first.
+    QTest::newRow("the second's spelling finds the first") << "ALIQUOTA" << 1;
+    QTest::newRow("another spelling") << "aliquota" << 1;
+    QTest::newRow("an unquoted name in lower case") << "base" << 3;
+}
+
+void TestDb::fieldsByNameWithoutCase() {
+    QFETCH(QString, name);
+    QFETCH(int, value);
+    Query q(QStringLiteral("Data_Base"));
+    q.setSql(QStringLiteral("select 1 \"Aliquota\", 2 \"ALIQUOTA\", 3 base from dual"));
+    q.open();
+    QCOMPARE(q.fieldByName(name).asInteger(), qint64(value));
+    QVERIFY(!q.findField(QStringLiteral("aliquot")));
 }
 
 void TestDb::aliasMatchedWithoutCase() {

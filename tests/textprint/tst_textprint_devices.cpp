@@ -61,6 +61,7 @@ private slots:
     void escpPosition();
     void escpOverwriteSplitsRuns();
     void escpDataCannotCarryControlCodes();
+    void escpFormatSentOnlyWhenItChanges();
     void escpStopsAtTheLastColumn_data();
     void escpStopsAtTheLastColumn();
     void escpTransliteration_data();
@@ -198,6 +199,19 @@ void TestTextPrintDevices::escpOverwriteSplitsRuns() {
     const QByteArray body = bytes({ESC, '$', 0, 0}) + plain + "AB" + bytes({ESC, '$', 6, 0}) + ten + "xy" +
                             bytes({ESC, '$', 12, 0}) + plain + "EF" + "\r\f";
     QVERIFY2(EscpDevice::encode(doc).endsWith(body), EscpDevice::encode(doc).toHex(' '));
+}
+
+void TestTextPrintDevices::escpFormatSentOnlyWhenItChanges() {
+    const Document doc =
+        makeDoc(10, 80, LinesPerInch::Seis, FontPitch::S10cpp,
+                {page({{1, 1, "AB"}, {2, 1, "CD"}, {2, 5, "EF", Bold}}), page({{1, 1, "GH"}})});
+    const QByteArray plain = EscpDevice::formatCommands(resolveFormat(0, doc.setup));
+    const QByteArray bold = EscpDevice::formatCommands(resolveFormat(Bold, doc.setup));
+    const QByteArray pages = bytes({ESC, '$', 0, 0}) + plain + "AB\r\n" + bytes({ESC, '$', 0, 0}) + "CD" +
+                             bytes({ESC, '$', 24, 0}) + bold + "EF\r\f" + bytes({ESC, '$', 0, 0}) + plain +
+                             "GH\r\f";
+    const QByteArray data = EscpDevice::encode(doc);
+    QVERIFY2(data.endsWith(pages), data.toHex(' '));
 }
 
 void TestTextPrintDevices::escpStopsAtTheLastColumn_data() {

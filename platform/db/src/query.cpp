@@ -5,6 +5,8 @@
 
 #include "sqlscan_p.h"
 
+#include <QSet>
+
 namespace corvanta::db {
 
 void Param::setAsString(const QString& v) {
@@ -122,8 +124,15 @@ void Query::open() {
     if (cursor->columnCount() == 0)
         throw DatabaseError(QStringLiteral("A instrução não devolve linhas; use execSql"));
     cursor_ = std::move(cursor);
-    for (int i = 0; i < cursor_->columnCount(); ++i)
+    QSet<QString> seen;
+    for (int i = 0; i < cursor_->columnCount(); ++i) {
         fields_.push_back(std::unique_ptr<Field>(new Field(this, cursor_->columnName(i), i)));
+        // Only the first of names equal but for case: a lookup by name finds that one.
+        if (const QString upper = fields_.back()->fieldName().toUpper(); !seen.contains(upper)) {
+            seen.insert(upper);
+            fieldByExactName_.insert(fields_.back()->fieldName(), i);
+        }
+    }
     attachedTo_ = db;
     db->registerQuery(this);
     active_ = true;
@@ -152,6 +161,7 @@ void Query::execSql() {
 void Query::close() {
     cursor_.reset();
     fields_.clear();
+    fieldByExactName_.clear();
     rows_.clear();
     rowBase_ = 0;
     pos_ = 0;
@@ -255,6 +265,9 @@ Field& Query::field(int i) {
 }
 
 Field* Query::findField(const QString& name) {
+    // Fields are looked up by name on every row; the result's own spelling is found without a scan.
+    if (const auto it = fieldByExactName_.constFind(name); it != fieldByExactName_.constEnd())
+        return fields_[size_t(it.value())].get();
     for (auto& f : fields_)
         if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
             return f.get();

@@ -92,6 +92,9 @@ QByteArray EscpDevice::encode(const Document& doc) {
         if (inches >= 1 && inches <= 22)
             appendCommand(out, {ESC, 'C', 0, char(inches)});
     }
+    // The printer keeps its selected format across lines and pages; it is sent again only when it changes.
+    QByteArray selected;
+    out.reserve(out.size() + doc.pages.size() * doc.setup.TamanhoQteLinhas * 40);
     for (int p = 0; p < doc.pages.size(); ++p) {
         const QList<QList<detail::Run>> runs = detail::pageRuns(doc, p);
         qsizetype last = runs.size();
@@ -101,7 +104,11 @@ QByteArray EscpDevice::encode(const Document& doc) {
             for (const detail::Run& r : runs.at(l)) {
                 const int pos = int(std::min(std::lround(r.x * 60.0), 0xFFFFL));
                 appendCommand(out, {ESC, '$', char(pos & 0xFF), char((pos >> 8) & 0xFF)});
-                out += formatCommands(r.format);
+                const QByteArray format = formatCommands(r.format);
+                if (format != selected) {
+                    out += format;
+                    selected = format;
+                }
                 for (QChar c : r.text)
                     out += transliterate(c);
             }

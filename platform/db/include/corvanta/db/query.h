@@ -4,6 +4,7 @@
 #include <corvanta/db/backend.h>
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -134,6 +135,7 @@ private:
     std::vector<std::unique_ptr<Param>> params_;
     QStringList paramOrder_; // occurrences, lower case
     std::vector<std::unique_ptr<Field>> fields_;
+    QHash<QString, int> fieldByExactName_; // names as the result gives them; the usual spelling of a lookup
     std::unique_ptr<Cursor> cursor_;
     std::vector<QVector<core::Variant>> rows_;
     int rowBase_ = 0; // index of rows_[0] (unidirectional walks drop earlier rows)
