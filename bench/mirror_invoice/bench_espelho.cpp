@@ -1,5 +1,6 @@
 // Mirror invoices at volume: 1,000 invoices of 10 items through the Morvine export to text, ESC/P and PDF,
-// against the same queries run and read without any layout or output.
+// and through each of the five layouts to text, against the same queries run and read without any layout
+// or output. Arguments choose what runs: none, text, ESC/P, PDF, layouts (default: all).
 //
 // Prints pages per second and bytes per ESC/P page for each device, and the ratio of the export's time
 // to the time of its queries alone (goal: at most 1.25 for the text and ESC/P devices).
@@ -169,10 +170,11 @@ struct Medida {
     int paginas = 0;
 };
 
-Medida exporta(const QString& path, const std::function<std::shared_ptr<textprint::Device>()>& dispositivo) {
+Medida exporta(const QString& path, const std::function<std::shared_ptr<textprint::Device>()>& dispositivo,
+               const QString& layout = QStringLiteral("morvine")) {
     host::EspelhoPedido pedido;
     pedido.dbPath = path;
-    pedido.layout = QStringLiteral("morvine");
+    pedido.layout = layout;
     pedido.company = QStringLiteral("1");
     pedido.notas = QStringList{QStringLiteral("%1").arg(kPrimeiraNota)};
     for (int i = 1; i < kNotas; ++i)
@@ -249,6 +251,23 @@ int main(int argc, char** argv) {
             "  export to %-6s %5d pages %8.3f s  %7.1f pages/s  ratio to queries %5.2f  %8.0f bytes/page\n",
             c.nome, melhor.paginas, melhor.segundos, melhor.paginas / melhor.segundos,
             melhor.segundos / consultas, double(bytes) / std::max(melhor.paginas, 1));
+    }
+    // Every layout through the text device; the queries alone are Morvine's, a close measure for all.
+    if (escolhidos.isEmpty() || escolhidos.contains(QStringLiteral("layouts"))) {
+        for (const char* layout : {"morvine", "perusa", "calvendo", "tivoro", "selbrano"}) {
+            Medida melhor;
+            melhor.segundos = 1e9;
+            for (int i = 0; i < 3; ++i) {
+                const Medida m = exporta(
+                    path, [&] { return std::make_shared<textprint::TextDevice>(texto); },
+                    QString::fromLatin1(layout));
+                if (m.segundos < melhor.segundos)
+                    melhor = m;
+            }
+            std::printf("  %-8s to text   %5d pages %8.3f s  %7.1f pages/s  ratio to queries %5.2f\n", layout,
+                        melhor.paginas, melhor.segundos, melhor.paginas / melhor.segundos,
+                        melhor.segundos / consultas);
+        }
     }
     // The devices' own work on the job the export placed, without the database or the file.
     if (!Descarta::ultimo.pages.isEmpty()) {
