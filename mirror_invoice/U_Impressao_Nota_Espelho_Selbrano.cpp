@@ -45,11 +45,12 @@ public:
 
     void imprime() {
         cabecalhoPrimeiraFolha();
-        // A registration still valid on the issue date exempts the items from ICMS.
+        // A registration still valid on the issue date exempts the items from ICMS. The validity is a day:
+        // an invoice issued in the afternoon of its last day is still exempt.
         zonaFranca_ = !Nulo(NF, QStringLiteral("SUFRAMA")) &&
                       !Nulo(NF, QStringLiteral("DATA_VALIDADE_SUFRAMA")) &&
-                      NF.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime() <=
-                          NF.fieldByName(QStringLiteral("DATA_VALIDADE_SUFRAMA")).asDateTime();
+                      NF.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime().date() <=
+                          NF.fieldByName(QStringLiteral("DATA_VALIDADE_SUFRAMA")).asDateTime().date();
         itens();
         AbreParametros(F, folhas_ > 1);
         AbreFrete(F);

@@ -154,6 +154,12 @@ void TestEspelhoSelbrano::celulas_data() {
                "FROM QUENO_VEN.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 8) WHERE "
                "CODIGO_CLIENTE = 4")}
         << 1 << QList<Celula>{{0, 32, 160, "  "}};
+    QTest::newRow("free-trade zone valid through the day of issue, issued in the afternoon: no rate")
+        << QStringList{"1008"}
+        << QStringList{QStringLiteral(
+               "UPDATE QUENO_VEN.CLIENTE SET DATA_VALIDADE_SUFRAMA = DATE '2026-12-01' "
+               "WHERE CODIGO_CLIENTE = 4")}
+        << 1 << QList<Celula>{{0, 32, 160, "  "}};
     QTest::newRow("free-trade zone expired the day before the issue: rate")
         << QStringList{"1008"}
         << QStringList{QStringLiteral(
