@@ -6,6 +6,21 @@
 #include <QToolBar>
 #include <QToolButton>
 
+void applyToolBarLook(QWidget* form, QWidget* panelToolBar, QWidget* panelTopToolBar, QWidget* toolBar,
+                      const QColor& textColor) {
+    QPalette formPalette = form->palette();
+    formPalette.setColor(QPalette::Window, formPalette.color(QPalette::Button));
+    formPalette.setColor(QPalette::WindowText, textColor);
+    form->setPalette(formPalette);
+    QPalette white = panelToolBar->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::Button, Qt::white);
+    for (QWidget* w : {panelToolBar, panelTopToolBar, toolBar}) {
+        w->setAutoFillBackground(true);
+        w->setPalette(white);
+    }
+}
+
 TF_Global_Form5::TF_Global_Form5(QWidget* parent)
     : corvanta::ui::Form(parent), ui(std::make_unique<Ui::TF_Global_Form5>()) {
     ui->setupUi(this);
@@ -16,25 +31,13 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent)
     ClientArea = ui->ClientArea;
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
-    QPalette formPalette = palette();
-    formPalette.setColor(QPalette::Window, formPalette.color(QPalette::Button));
-    formPalette.setColor(QPalette::WindowText, Qt::white);
-    setPalette(formPalette);
-
-    QPalette white = Panel_ToolBar->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::Button, Qt::white);
-    for (QWidget* w : {static_cast<QWidget*>(Panel_ToolBar), static_cast<QWidget*>(Panel_TopToolBar),
-                       static_cast<QWidget*>(ToolBar1)}) {
-        w->setAutoFillBackground(true);
-        w->setPalette(white);
-    }
+    applyToolBarLook(this, Panel_ToolBar, Panel_TopToolBar, ToolBar1, Qt::white);
 
     Panel_Separator_1 = new QFrame(this);
     Panel_Separator_1->setObjectName(QStringLiteral("Panel_Separator_1"));
     Panel_Separator_1->setFixedWidth(1);
     Panel_Separator_1->setAutoFillBackground(true);
-    Panel_Separator_1->setPalette(white);
+    Panel_Separator_1->setPalette(ToolBar1->palette());
     ToolBar1->addWidget(Panel_Separator_1);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QFrame;
+class QColor;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -12,6 +13,11 @@ class QWidget;
 namespace Ui {
 class TF_Global_Form5;
 }
+
+//! The look the system's forms share: the form in the button face colour with textColor, and the tool
+//! bar, its panel and its spacer white.
+void applyToolBarLook(QWidget* form, QWidget* panelToolBar, QWidget* panelTopToolBar, QWidget* toolBar,
+                      const QColor& textColor);
 
 //! The common frame of the system's screens: a white tool bar across the top, its spacer and the
 //! line under it; descendants put their controls in ClientArea. Never shown by itself.

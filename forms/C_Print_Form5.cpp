@@ -67,18 +67,7 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent)
     PrintDialog1->setObjectName(QStringLiteral("PrintDialog1"));
     PrintDialog1->setPageNumbers(true);
 
-    QPalette formPalette = palette();
-    formPalette.setColor(QPalette::Window, formPalette.color(QPalette::Button));
-    formPalette.setColor(QPalette::WindowText, Qt::black);
-    setPalette(formPalette);
-    QPalette white = Panel_ToolBar->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::Button, Qt::white);
-    for (QWidget* w : {static_cast<QWidget*>(Panel_ToolBar), static_cast<QWidget*>(Panel_TopToolBar),
-                       static_cast<QWidget*>(ToolBar1)}) {
-        w->setAutoFillBackground(true);
-        w->setPalette(white);
-    }
+    applyToolBarLook(this, Panel_ToolBar, Panel_TopToolBar, ToolBar1, Qt::black);
 
     const std::pair<QToolButton*, QStyle::StandardPixmap> buttons[] = {
         {B_Visualiza, QStyle::SP_FileDialogContentsView}, {B_Imprime, QStyle::SP_FileDialogDetailedView},
