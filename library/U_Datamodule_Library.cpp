@@ -3,12 +3,12 @@
 #include <corvanta/core/format.h>
 #include <corvanta/db/error.h>
 #include <corvanta/db/query.h>
+#include <corvanta/db/role.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -59,27 +59,9 @@ TDataModule_Library::~TDataModule_Library() {
     Database1.close();
 }
 
-namespace {
-// Role names are identifiers; anything else cannot reach the statement text.
-QString nomePapel(const QString& role) {
-    static const QRegularExpression valid(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]{0,127}$"));
-    if (!valid.match(role).hasMatch())
-        throw db::DatabaseError(QStringLiteral("Nome de papel inválido nas configurações da instalação"));
-    return role;
-}
-
-// Oracle takes the role password as an identifier; a quoted identifier keeps any character but '"'.
-QString senhaPapel(const QString& password) {
-    if (password.contains(QLatin1Char('"')))
-        throw db::DatabaseError(QStringLiteral("Senha de papel inválida nas configurações da instalação"));
-    return QLatin1Char('"') + password + QLatin1Char('"');
-}
-} // namespace
-
 void TDataModule_Library::Database1AfterConnect(db::Database& sender) {
     db::Query q(sender.databaseName(), sender.session());
-    q.setSql(QStringLiteral("SET ROLE ") + nomePapel(config_.roleName) + QStringLiteral(" IDENTIFIED BY ") +
-             senhaPapel(config_.rolePassword));
+    q.setSql(db::roleStatement(config_.roleName, config_.rolePassword));
     q.execSql();
     q.setSql(QStringLiteral("BEGIN QUENO.SET_NLS_PARAMETERS; END;"));
     q.execSql();

@@ -1,5 +1,6 @@
 #include "host_commands.h"
 
+#include "check_command.h"
 #include "contabil_command.h"
 #include "espelho_command.h"
 #include "host_options.h"
@@ -43,18 +44,8 @@ const char* const kUsage =
     "      mostra as interfaces e os tipos de serviço registrados pela biblioteca\n";
 
 QString usoCompleto() {
-    return QString::fromUtf8(kUsage) + QString::fromUtf8(kEspelhoUsage) + QString::fromUtf8(kContabilUsage);
-}
-
-QString hostSettingsFile() {
-    const QString env = qEnvironmentVariable("CORVANTA_CONFIG");
-    if (!env.isEmpty())
-        return env;
-    const QString beside =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("corvanta.ini"));
-    if (QFileInfo::exists(beside))
-        return beside;
-    return QStringLiteral("/etc/corvanta/corvanta.ini");
+    return QString::fromUtf8(kUsage) + QString::fromUtf8(kEspelhoUsage) + QString::fromUtf8(kContabilUsage) +
+           QString::fromUtf8(kCheckUsage);
 }
 
 QString rolePasswordSetting() {
@@ -266,6 +257,17 @@ int bind(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 } // namespace
 
+QString hostSettingsFile() {
+    const QString env = qEnvironmentVariable("CORVANTA_CONFIG");
+    if (!env.isEmpty())
+        return env;
+    const QString beside =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("corvanta.ini"));
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QStringLiteral("/etc/corvanta/corvanta.ini");
+}
+
 std::unique_ptr<db::Connection> openDemo(const QString& path) {
     return abreDemo(path);
 }
@@ -276,8 +278,15 @@ QString libraryPath(const QString& option) {
     const QString env = qEnvironmentVariable("CORVANTA_PATCH_LIBRARY");
     if (!env.isEmpty())
         return env;
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("../lib/libcorvanta_patch.so"));
+    const QDir here(QCoreApplication::applicationDirPath());
+    const QString built = here.filePath(QStringLiteral("../lib/libcorvanta_patch.so"));
+#ifdef CORVANTA_INSTALLED_PATCH
+    // An installed host keeps the library in its private folder.
+    const QString installed = here.filePath(QStringLiteral(CORVANTA_INSTALLED_PATCH));
+    if (!QFileInfo::exists(built) && QFileInfo::exists(installed))
+        return QDir::cleanPath(installed);
+#endif
+    return built;
 }
 
 int run(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -294,6 +303,8 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
             return sql(args.mid(1), out, err);
         if (command == QLatin1String("contabilizar"))
             return contabilCommand(args.mid(1), out, err);
+        if (command == QLatin1String("check"))
+            return checkCommand(args.mid(1), out, err);
         if (command == QLatin1String("espelho"))
             return espelhoCommand(args.mid(1), out, err);
         if (command == QLatin1String("soap")) {

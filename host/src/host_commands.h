@@ -13,7 +13,12 @@ namespace corvanta::host {
 //! 0 success, 1 failure of the work, 2 bad arguments.
 int run(const QStringList& args, QTextStream& out, QTextStream& err);
 
-//! Where the library is: --library, else CORVANTA_PATCH_LIBRARY, else ../lib beside the executable.
+//! The installation settings file the library reads: CORVANTA_CONFIG, else corvanta.ini beside the
+//! executable when there is one, else /etc/corvanta/corvanta.ini.
+QString hostSettingsFile();
+
+//! Where the library is: --library, else CORVANTA_PATCH_LIBRARY, else ../lib beside the executable
+//! (a build tree), else the installed library's private folder.
 QString libraryPath(const QString& option);
 
 //! Opens the demo database at path with the server routines installed; throws when it does not exist.

@@ -96,7 +96,6 @@ bool Database::hasParam(const QString& name) const {
     return paramIndex(params_, name) >= 0;
 }
 
-namespace {
 bool isSqliteSource(const QString& server, QString* path) {
     if (server.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive)) {
         *path = server.mid(7);
@@ -111,6 +110,7 @@ bool isSqliteSource(const QString& server, QString* path) {
     return false;
 }
 
+namespace {
 // ODBC connection-string values are braced so that ';' or '}' inside a value cannot add attributes.
 QString odbcValue(const QString& v) {
     QString e = v;

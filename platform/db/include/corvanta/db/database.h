@@ -14,6 +14,10 @@ namespace corvanta::db {
 class Database;
 class Query;
 
+//! Whether a "SERVER NAME" value names a SQLite file ("sqlite:PATH", or a path ending in ".db",
+//! ".sqlite" or ".sqlite3"); path receives the file's path.
+bool isSqliteSource(const QString& server, QString* path);
+
 //! A named group of databases; the process has the default session "Default". Not thread-safe.
 class Session {
 public:
