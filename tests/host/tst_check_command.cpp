@@ -12,7 +12,7 @@ using namespace corvanta::host;
 
 namespace {
 const char* const kOdbcDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
-const QString kRolePassword = QStringLiteral("Papel;Secreto#1");
+const QString kRolePassword = QStringLiteral("Papel-Secreto_1");
 const QString kUserPassword = QStringLiteral("SenhaDoUsuario9");
 } // namespace
 
