@@ -3,8 +3,12 @@
 #include "ui_C_Global_Form5.h"
 
 #include <QAction>
+#include <QLayout>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 void applyToolBarLook(QWidget* form, QWidget* panelToolBar, QWidget* panelTopToolBar, QWidget* toolBar,
                       const QColor& textColor) {
@@ -19,6 +23,62 @@ void applyToolBarLook(QWidget* form, QWidget* panelToolBar, QWidget* panelTopToo
         w->setAutoFillBackground(true);
         w->setPalette(white);
     }
+}
+
+namespace {
+
+// The least size of a tool bar's row: its tallest control with the bar's margins. A tool bar lays its
+// controls out only once it shows, so its layout cannot tell before.
+QSize toolBarNeed(QToolBar* bar) {
+    int tallest = 0;
+    for (QAction* a : bar->actions())
+        if (QWidget* w = bar->widgetForAction(a); w && a->isVisible())
+            tallest = std::max({tallest, w->minimumSize().height(), w->minimumSizeHint().height()});
+    const QStyle* style = bar->style();
+    const QMargins m = bar->contentsMargins();
+    const int edge = style->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, bar) +
+                     style->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, bar);
+    return QSize(-1, tallest + m.top() + m.bottom() + 2 * edge);
+}
+
+} // namespace
+
+void fitToFont(QWidget* root) {
+    for (QObject* child : root->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow())
+            fitToFont(w);
+    const QSize max = root->maximumSize();
+    // What the content needs at least: a layout's least size, or a control's own (its caption, its
+    // items); an edit's least size is not its typing room, so fields keep their designed width.
+    // A layout learns of its controls' new sizes only once they show: it is asked afresh.
+    if (root->layout())
+        root->layout()->invalidate();
+    QSize need = root->layout() ? root->layout()->totalMinimumSize() : root->minimumSizeHint();
+    if (auto* bar = qobject_cast<QToolBar*>(root))
+        need = toolBarNeed(bar);
+    if (need.width() > max.width())
+        root->setFixedWidth(need.width());
+    if (need.height() > max.height())
+        root->setFixedHeight(need.height());
+}
+
+void keepControlsVisible(QWidget* form, QToolBar* toolBar, QWidget* clientArea) {
+    // Controls placed at fixed positions keep the margin the design leaves at their left and top.
+    if (clientArea && !clientArea->layout()) {
+        QRect placed;
+        for (QObject* child : clientArea->children())
+            if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && !w->isHidden())
+                placed |= w->geometry();
+        if (placed.isValid())
+            clientArea->setMinimumSize(placed.right() + 1 + std::min(placed.left(), 16),
+                                       placed.bottom() + 1 + std::min(placed.top(), 16));
+    }
+    if (form->layout())
+        form->layout()->invalidate();
+    QSize least = form->layout() ? form->layout()->totalMinimumSize() : form->minimumSizeHint();
+    // The tool bar's own least size hides buttons behind its extension arrow; every button is to show.
+    least.setWidth(std::max(least.width(), toolBar->sizeHint().width()));
+    form->setMinimumSize(least);
 }
 
 TF_Global_Form5::TF_Global_Form5(QWidget* parent)
@@ -42,6 +102,12 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent)
 }
 
 TF_Global_Form5::~TF_Global_Form5() = default;
+
+void TF_Global_Form5::showEvent(QShowEvent* e) {
+    fitToFont(this);
+    keepControlsVisible(this, ToolBar1, ClientArea);
+    corvanta::ui::Form::showEvent(e);
+}
 
 void TF_Global_Form5::applyButtonLook(QToolButton* button) {
     button->setAutoRaise(true);

@@ -129,6 +129,8 @@ void TF_Print_Form5::FormCreate(QObject*) {
 void TF_Print_Form5::FormShow(QObject*) {}
 
 void TF_Print_Form5::showEvent(QShowEvent* e) {
+    fitToFont(this);
+    keepControlsVisible(this, ToolBar1, ClientArea);
     corvanta::ui::Form::showEvent(e);
     if (!e->spontaneous())
         FormShow(this);

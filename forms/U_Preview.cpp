@@ -1,5 +1,6 @@
 #include "forms/U_Preview.h"
 
+#include "forms/C_Global_Form5.h"
 #include "forms/NumEdit.h"
 #include "ui_U_Preview.h"
 
@@ -7,6 +8,7 @@
 #include <corvanta/report/viewer.h>
 #include <corvanta/ui/guard.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -87,6 +89,8 @@ TF_Preview::TF_Preview(QWidget* parent) : corvanta::ui::Form(parent), ui(std::ma
     NumEdit1->setValue(1);
     // The form sees the field's menu shortcuts before the field does.
     NumEdit1->installEventFilter(this);
+    // and the zoom list's keys while it is open.
+    AdrockComboBox1->view()->installEventFilter(this);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -127,6 +131,7 @@ TF_Preview::TF_Preview(QWidget* parent) : corvanta::ui::Form(parent), ui(std::ma
 
 TF_Preview::~TF_Preview() {
     NumEdit1->removeEventFilter(this);
+    AdrockComboBox1->view()->removeEventFilter(this);
     if (F_Preview == this)
         F_Preview = nullptr;
 }
@@ -138,6 +143,8 @@ void TF_Preview::Execute(corvanta::report::Report& Report) {
 }
 
 void TF_Preview::showEvent(QShowEvent* e) {
+    fitToFont(this);
+    keepControlsVisible(this, ToolBar1, nullptr);
     corvanta::ui::Form::showEvent(e);
     if (!e->spontaneous())
         FormShow(this);
@@ -161,6 +168,12 @@ bool TF_Preview::guardedEventFilter(QObject* watched, QEvent* e) {
                 if (!a->isSeparator() && a->shortcut() == typed)
                     return true;
         }
+    }
+    if (watched == AdrockComboBox1->view() && e->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        // Esc in the open zoom list closes the list only, not the preview through "Sair".
+        e->accept();
+        return true;
     }
     return corvanta::ui::Form::guardedEventFilter(watched, e);
 }

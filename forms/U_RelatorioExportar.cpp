@@ -120,6 +120,31 @@ void informar(const QString& texto) {
     corvanta::ui::messageDlg(texto, MsgType::Information, MsgButton::OK);
 }
 
+// How the spreadsheet exports fit a column to what it shows, in characters: a column narrower than its
+// header gets the header's length plus 3, one narrower than a value the value's length plus 5.
+class AjusteColunas {
+public:
+    explicit AjusteColunas(xlsx::Worksheet& planilha) : planilha_(planilha) {}
+    void cabecalho(int coluna, const QString& nome) {
+        if (planilha_.columnWidth(coluna) < nome.length())
+            planilha_.setColumnWidth(coluna, nome.length() + 3);
+    }
+    void valor(int coluna, const db::Field& campo) {
+        if (campo.isNull())
+            return;
+        const QString texto = campo.asString();
+        if (planilha_.columnWidth(coluna) < texto.length())
+            planilha_.setColumnWidth(coluna, texto.length() + 5);
+    }
+
+private:
+    xlsx::Worksheet& planilha_;
+};
+
+// The rows whose values fit the columns of the writer's export; a long value further down the sheet
+// does not widen its column.
+constexpr int kLinhasAjustadas = 1000;
+
 } // namespace
 
 void exportar_relatorio(db::Query& Q_Registro, report::Report& ppRelatorio, int NumeroTotalColunas) {
@@ -147,11 +172,17 @@ void exportar_excel2(db::Query& Q_Registro, const QString& caminho) {
         XLS.addWorksheet();
         Q_Registro.first();
         const int colunas = Q_Registro.fieldCount();
-        for (int i = 0; i < colunas; ++i)
-            planilha.writeText(0, i, Q_Registro.field(i).fieldName());
+        AjusteColunas ajuste(planilha);
+        for (int i = 0; i < colunas; ++i) {
+            const QString nome = Q_Registro.field(i).fieldName();
+            ajuste.cabecalho(i, nome);
+            planilha.writeText(0, i, nome);
+        }
         for (int linha = 1; !Q_Registro.eof(); ++linha) {
             for (int i = 0; i < colunas; ++i) {
                 const db::Field& campo = Q_Registro.field(i);
+                if (linha <= kLinhasAjustadas)
+                    ajuste.valor(i, campo);
                 switch (campo.dataType()) {
                 case core::Variant::Type::Float:
                     planilha.writeNumber(linha, i, campo.asFloat());
@@ -215,11 +246,11 @@ void exportar_excel(db::Query& Q_Registro, const QString& caminho, int NumeroTot
         Q_Registro.first();
         // The header goes out with the first row; its cells are written before the row's own
         // because the workbook takes rows in order.
+        AjusteColunas ajuste(planilha);
         if (!Q_Registro.eof()) {
             for (int i = 0; i < NumeroTotalColunas; ++i) {
                 const QString nome = Q_Registro.field(i).fieldName();
-                if (planilha.columnWidth(i) < nome.length())
-                    planilha.setColumnWidth(i, nome.length() + 3);
+                ajuste.cabecalho(i, nome);
                 planilha.writeText(0, i, nome);
             }
         }
@@ -227,8 +258,7 @@ void exportar_excel(db::Query& Q_Registro, const QString& caminho, int NumeroTot
             for (int i = 0; i < NumeroTotalColunas; ++i) {
                 const db::Field& campo = Q_Registro.field(i);
                 const QString texto = campo.asString();
-                if (!campo.isNull() && planilha.columnWidth(i) < texto.length())
-                    planilha.setColumnWidth(i, texto.length() + 5);
+                ajuste.valor(i, campo);
                 if (core::strToFloat(texto)) {
                     planilha.writeNumber(j, i, campo.asFloat());
                 } else if (const auto data = core::strToDate(texto)) {

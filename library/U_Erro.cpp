@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -50,14 +51,17 @@ TF_Erro::TF_Erro(QWidget* parent) : ui::Form(parent), ui(std::make_unique<Ui::TF
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addAction(Copiarinformaestcnicas1);
     PopupMenu1->addAction(Fechar1);
-    // The memo is the only control that takes the focus, so its menu's shortcut is the dialog's Enter.
+    // The memo is the only control that takes the focus, so its menu's shortcut is the dialog's Enter:
+    // the main keys' and the keypad's alike.
+    Fechar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     Fechar1->setShortcutContext(Qt::WidgetShortcut);
     Memo1->addAction(Fechar1);
     Memo1->setFocus();
 
     using ui::connectGuarded;
+    // At the pointer: the borderless window's own position is what a window manager may not report.
     connectGuarded(Memo1, &QWidget::customContextMenuRequested, this,
-                   [this](const QPoint& pos) { PopupMenu1->popup(Memo1->mapToGlobal(pos)); });
+                   [this](const QPoint&) { PopupMenu1->popup(QCursor::pos()); });
     connectGuarded(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
     connectGuarded(Fechar1, &QAction::triggered, this, [this] { SpeedButton1Click(Fechar1); });
     connectGuarded(Copiarinformaestcnicas1, &QAction::triggered, this,

@@ -10,14 +10,18 @@
 #include <corvanta/report/report.h>
 #include <corvanta/ui/guard.h>
 
+#include <QAbstractItemView>
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -62,6 +66,38 @@ constexpr int kNumColunas = int(std::size(kColunas));
 const QString kFormatoRodape = QStringLiteral("Total:,0");
 const QString kLayoutRelatorio = QStringLiteral(":/U_ProcessarContabilizacaoInconsistencia/Relatorio.xml");
 
+//! A text on one line of the grid: its line breaks become blanks.
+QString umaLinha(QString texto) {
+    texto.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    texto.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    texto.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return texto;
+}
+
+//! Draws every cell on one line, cut with an ellipsis; the whole text shows as a tooltip when the cell
+//! cannot show it (cut, or written on several lines).
+class DelegadoUmaLinha : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString completo = index.data(Qt::ToolTipRole).toString();
+        QStyleOptionViewItem opcao = option;
+        initStyleOption(&opcao, index);
+        const QStyle* estilo = view->style();
+        const int espaco = estilo->subElementRect(QStyle::SE_ItemViewItemText, &opcao, view).width() -
+                           2 * (estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        if (completo.contains(QLatin1Char('\n')) || opcao.fontMetrics.horizontalAdvance(opcao.text) > espaco)
+            QToolTip::showText(event->globalPos(), completo, view->viewport(), view->visualRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+};
+
 //! The grid's data source: the display texts of the query's rows, read when the grid is refreshed.
 class ModeloInconsistencias : public QAbstractTableModel {
 public:
@@ -95,8 +131,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid())
             return {};
+        const QString& texto = linhas_[size_t(index.row())][index.column()];
         if (role == Qt::DisplayRole)
-            return linhas_[size_t(index.row())][index.column()];
+            return umaLinha(texto);
+        if (role == Qt::ToolTipRole)
+            return texto;
         if (role == Qt::TextAlignmentRole)
             return int((kColunas[index.column()].numero ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         return {};
@@ -143,6 +182,13 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     DS_Inconsistencia = modelo;
 
     cxGrid1->setModel(DS_Inconsistencia);
+    // One line a row, whatever the text: long and multi-line texts are cut and shown whole as tooltips.
+    cxGrid1->setWordWrap(false);
+    cxGrid1->setTextElideMode(Qt::ElideRight);
+    cxGrid1->setItemDelegate(new DelegadoUmaLinha(cxGrid1));
+    cxGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    cxGrid1->verticalHeader()->setMinimumSectionSize(1);
+    cxGrid1->verticalHeader()->setDefaultSectionSize(cxGrid1->fontMetrics().height() + 6);
     for (int c = 0; c < kNumColunas; ++c)
         if (kColunas[c].largura > 0)
             cxGrid1->setColumnWidth(c, kColunas[c].largura);

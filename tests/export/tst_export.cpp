@@ -1,3 +1,4 @@
+#include "../forms/controls_visible.h"
 #include "xlsxreader.h"
 
 #include "forms/C_Print_Form5.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -211,6 +213,22 @@ private slots:
         QCOMPARE(s.cell(2, 4)->text, QString("00123"));
         QVERIFY(!s.cell(1, 5));
         QCOMPARE(s.cell(2, 5)->text, QString("x"));
+    }
+
+    // Dates need 10 characters, date-times 19: at the default width a spreadsheet program shows ###.
+    void excel2FitsTheColumnsToHeadersAndValues() {
+        auto q = query("SELECT codigo, preco, emissao, registro, descricao AS \"Descrição\", obs FROM item "
+                       "ORDER BY codigo");
+        const QString file = path("larguras2.xlsx");
+        patch::exportar_excel2(*q, file);
+        const auto sheets = xlsxreader::read(contents(file));
+        QCOMPARE(sheets.size(), 2);
+        const auto& s = sheets[0];
+        // The rules of exportar_excel: header length + 3, value length + 5, only where wider than the column.
+        QCOMPARE(s.widths.keys(), (QList<int>{2, 3, 4}));
+        QCOMPARE(s.widths.value(2), 10.0 + 5);
+        QCOMPARE(s.widths.value(3), 19.0 + 5);
+        QCOMPARE(s.widths.value(4), 24.0 + 5); // "Costela bovina resfriada", wider than its header
     }
 
     void excel2OfAnEmptyQueryWritesTheHeaderOnly() {
@@ -499,6 +517,15 @@ private slots:
         F_RelatorioExportar = nullptr;
         QVERIFY(!F_Print_Form5);
         QTRY_VERIFY(!printForm);
+    }
+
+    // The fields and labels stand at fixed places: the window never gets smaller than they need.
+    void dialogShowsEveryControl() {
+        TF_RelatorioExportar* f = Application::instance().createForm(F_RelatorioExportar);
+        controls::verifyEveryControlShows(
+            f, f->ToolBar1, {f->cxComboFormaExportar, f->caminho, f->b_arquivo, f->Label1, f->Label11});
+        delete f;
+        F_RelatorioExportar = nullptr;
     }
 
     void dialogWithoutPathAsksForIt() {

@@ -1,3 +1,4 @@
+#include "controls_visible.h"
 #include "forms/C_Consult_Form5.h"
 #include "forms/NumEdit.h"
 
@@ -173,6 +174,13 @@ private slots:
         QCOMPARE(form.B_Sair->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(form.keyPreview());
+    }
+
+    // The consultation tool bar, with the fonts of this machine.
+    void everyControlShows() {
+        TF_Consulta form;
+        form.setObjectName("F_Consulta");
+        controls::verifyEveryControlShows(&form, form.ToolBar1, {form.edtFiltro, form.edtOutro});
     }
 
     void captionsAndHints_data() {

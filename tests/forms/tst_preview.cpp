@@ -1,4 +1,5 @@
 #include "../report/fixtures.h"
+#include "controls_visible.h"
 #include "forms/NumEdit.h"
 #include "forms/U_Preview.h"
 
@@ -9,6 +10,7 @@
 #include <corvanta/ui/beep.h>
 #include <corvanta/ui/printdialog.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -417,6 +419,32 @@ private slots:
         auto* start = form->findChild<QWidget*>(from);
         start->setFocus();
         QTest::keyClick(start, Qt::Key_Escape);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(beeps, 0);
+    }
+
+    // "Largura da Página" whole in the zoom box, the captions whole under their glyphs.
+    void everyControlShows() {
+        TF_Preview form;
+        form.ppViewer1->setReport(report.get());
+        controls::verifyEveryControlShows(&form, form.ToolBar1, {form.L_Status});
+        QVERIFY(form.AdrockComboBox1->width() >= form.AdrockComboBox1->minimumSizeHint().width());
+        QVERIFY(controls::inside(form.AdrockComboBox1, form.Panel4));
+        QVERIFY(controls::inside(form.NumEdit1, form.Panel4));
+    }
+
+    // The zoom list's own Esc closes the list; the preview stays, and a second Esc closes it.
+    void escapeInTheOpenZoomListClosesOnlyTheList() {
+        auto form = openPreview();
+        form->AdrockComboBox1->setFocus();
+        form->AdrockComboBox1->showPopup();
+        QAbstractItemView* list = form->AdrockComboBox1->view();
+        QTRY_VERIFY(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Escape);
+        QTRY_VERIFY(!list->isVisible());
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->AdrockComboBox1->currentText(), QString("Largura da Página"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!form->isVisible());
         QCOMPARE(beeps, 0);
     }

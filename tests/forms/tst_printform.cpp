@@ -1,4 +1,5 @@
 #include "../report/fixtures.h"
+#include "controls_visible.h"
 #include "forms/C_Consult_Form5.h"
 #include "forms/C_Print_Form5.h"
 #include "forms/U_Preview.h"
@@ -129,6 +130,11 @@ private slots:
         corvanta::ui::setPrintDialogResponder({});
         Application::instance().freeOwned();
         corvanta::i18n::resetDialogTexts();
+    }
+
+    void everyControlShows() {
+        std::unique_ptr<TF_Print_Form5> form(make<TF_Print_Form5>());
+        controls::verifyEveryControlShows(form.get(), form->ToolBar1, {});
     }
 
     void frame() {

@@ -1,6 +1,7 @@
 // The accounting inconsistency report: its grid over the recorded rows with the row count, its header
 // texts and the report printed on the printer.
 
+#include "../forms/controls_visible.h"
 #include "demo_fixture.h"
 
 #include <library/U_ProcessarContabilizacaoInconsistencia.h>
@@ -16,8 +17,10 @@
 
 #include <sqlite3.h>
 
+#include <QApplication>
 #include <QDate>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
@@ -25,6 +28,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace corvanta;
 using namespace corvanta::library;
@@ -62,6 +66,8 @@ private slots:
     void footerCountsRows_data();
     void footerCountsRows();
     void longDescriptionCutInGridWholeInReport();
+    void gridShowsOneLineARowWithTheWholeTextAsTooltip();
+    void everyControlShows();
     void headerTexts_data();
     void headerTexts();
     void printsOnPrinter();
@@ -206,6 +212,47 @@ void TestContabilizacao::longDescriptionCutInGridWholeInReport() {
     QCOMPARE(m->data(m->index(0, 5)).toString(), descricao.left(250));
     const report::Document doc = f->Relatorio->generate();
     QCOMPARE(textoImpresso(doc, QStringLiteral("ppDBDescricaoErro")), descricao);
+}
+
+void TestContabilizacao::gridShowsOneLineARowWithTheWholeTextAsTooltip() {
+    inserir(1, QStringLiteral("2026-12-01T00:00:00"), 13, QStringLiteral("NOTA FISCAL DE ENTRADA"),
+            QStringLiteral("NF 1013"), QStringLiteral("Conta sem centro de custo.\nLançamento 42 recusado."));
+    inserir(1, QStringLiteral("2026-12-02T00:00:00"), 14, QStringLiteral("NF"), QStringLiteral("NF 1014"),
+            QStringLiteral("x"));
+    auto* f = criar();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QTableView* grade = f->cxGrid1;
+    QAbstractItemModel* m = grade->model();
+    const int linha = grade->fontMetrics().height();
+    for (int r = 0; r < m->rowCount(); ++r)
+        QVERIFY2(
+            grade->rowHeight(r) < 2 * linha,
+            qPrintable(
+                QStringLiteral("row %1: %2 for a line of %3").arg(r).arg(grade->rowHeight(r)).arg(linha)));
+    QCOMPARE(m->data(m->index(0, 5)).toString(),
+             QStringLiteral("Conta sem centro de custo. Lançamento 42 recusado."));
+    // A date reads whole in its column of the designed width.
+    QVERIFY(grade->fontMetrics().horizontalAdvance(QStringLiteral("01/12/2026")) + 8 <=
+            grade->columnWidth(1));
+
+    auto dica = [&](int row, int column) {
+        QToolTip::hideText();
+        QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+        const QRect celula = grade->visualRect(m->index(row, column));
+        QHelpEvent ajuda(QEvent::ToolTip, celula.center(), grade->viewport()->mapToGlobal(celula.center()));
+        QApplication::sendEvent(grade->viewport(), &ajuda);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(dica(0, 5), QStringLiteral("Conta sem centro de custo.\nLançamento 42 recusado."));
+    QCOMPARE(dica(1, 2), QString()); // "14" shows whole: no tooltip
+    f->hide();
+}
+
+void TestContabilizacao::everyControlShows() {
+    auto* f = criar();
+    controls::verifyEveryControlShows(f, f->ToolBar1, {f->cxGrid1, f->cxGrid1Rodape});
+    f->hide();
 }
 
 void TestContabilizacao::headerTexts_data() {

@@ -22,6 +22,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -60,6 +62,8 @@ private slots:
     void ordinaryRoadShowsServerText();
     void dialogCloses_data();
     void dialogCloses();
+    void popupMenuOpensAtThePointer_data();
+    void popupMenuOpensAtThePointer();
     void copiedTextIsExact_data();
     void copiedTextIsExact();
     void twoErrorsInARowShowTheSecond();
@@ -205,6 +209,7 @@ void TestErro::dialogCloses_data() {
     QTest::newRow("OK button") << "ok";
     QTest::newRow("Fechar in the pop-up menu") << "menu";
     QTest::newRow("Enter in the memo") << "enter";
+    QTest::newRow("keypad Enter in the memo") << "keypad enter";
 }
 
 void TestErro::dialogCloses() {
@@ -220,8 +225,10 @@ void TestErro::dialogCloses() {
             erro_->SpeedButton1->click();
         else if (how == QLatin1String("menu"))
             erro_->Fechar1->trigger();
-        else
+        else if (how == QLatin1String("enter"))
             QTest::keyClick(erro_->Memo1, Qt::Key_Return);
+        else
+            QTest::keyClick(erro_->Memo1, Qt::Key_Enter, Qt::KeypadModifier);
         // A key that did not close it leaves the dialog up: close it so the test ends, and fail below.
         if (erro_->isVisible())
             erro_->reject();
@@ -232,6 +239,35 @@ void TestErro::dialogCloses() {
     QVERIFY(memoHadFocus);
     QCOMPARE(erro_->PopupMenu1->actions().size(), 2);
     QCOMPARE(erro_->Fechar1->shortcut(), QKeySequence(Qt::Key_Return));
+}
+
+void TestErro::popupMenuOpensAtThePointer_data() {
+    QTest::addColumn<int>("reason");
+    QTest::newRow("right click") << int(QContextMenuEvent::Mouse);
+    QTest::newRow("menu key") << int(QContextMenuEvent::Keyboard);
+}
+
+void TestErro::popupMenuOpensAtThePointer() {
+    QFETCH(int, reason);
+    QPoint opened;
+    ModalAnswerer answerer([&](QWidget*) {
+        QVERIFY(QTest::qWaitForWindowActive(erro_.get()));
+        // The pointer rests on the OK button; the menu is asked for over the memo's top left corner.
+        const QPoint pointer = erro_->SpeedButton1->mapToGlobal(erro_->SpeedButton1->rect().center());
+        QCursor::setPos(pointer);
+        QWidget* viewport = erro_->Memo1->viewport();
+        QContextMenuEvent ev(QContextMenuEvent::Reason(reason), QPoint(2, 2),
+                             viewport->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(viewport, &ev);
+        if (erro_->PopupMenu1->isVisible()) {
+            opened = erro_->PopupMenu1->pos() - pointer;
+            erro_->PopupMenu1->close();
+        }
+        erro_->SpeedButton1->click();
+    });
+    erro_->Translate(nullptr, erro(QStringLiteral("ORA-01403: no data found")));
+    QCOMPARE(answerer.count(), 1);
+    QCOMPARE(opened, QPoint(0, 0));
 }
 
 void TestErro::copiedTextIsExact_data() {

@@ -12,6 +12,9 @@
 #include <corvanta/i18n/language.h>
 #include <corvanta/ui/messagebox.h>
 
+#include <QProcess>
+#include <QStandardPaths>
+
 #include <sqlite3.h>
 
 using namespace corvanta;
@@ -50,6 +53,7 @@ private slots:
     void clockCheck_data();
     void clockCheck();
     void mirrorInvoiceExportsRefuseAMissingForm();
+    void exportsExactlyTheRoutinesOfTheHost();
 
 private:
     QStringList sessionNames();
@@ -220,6 +224,35 @@ void TestLibraryExports::mirrorInvoiceExportsRefuseAMissingForm() {
         void* form = nullptr;
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, f(&form));
     }
+}
+
+// The dynamic symbol table as the system's own tool lists it: every defined symbol a host could bind.
+void TestLibraryExports::exportsExactlyTheRoutinesOfTheHost() {
+    const QString nm = QStandardPaths::findExecutable(QStringLiteral("nm"));
+    if (nm.isEmpty())
+        QSKIP("nm (binutils) is not installed");
+    QProcess p;
+    p.start(nm, {QStringLiteral("-D"), QStringLiteral("--defined-only"), libraryFile()});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QStringList defined;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        // "<address> <type> <name>"
+        const QStringList parts = line.simplified().split(QLatin1Char(' '));
+        if (parts.size() == 3)
+            defined << parts[2];
+    }
+    defined.sort();
+    QStringList expected{QStringLiteral("DBSync"),
+                         QStringLiteral("Ex_F_RTabelaPrecoMultiplas"),
+                         QStringLiteral("LibExit"),
+                         QStringLiteral("ex_impressao_nota_espelho_calvendo"),
+                         QStringLiteral("ex_impressao_nota_espelho_morvine"),
+                         QStringLiteral("ex_impressao_nota_espelho_perusa"),
+                         QStringLiteral("ex_impressao_nota_espelho_selbrano"),
+                         QStringLiteral("ex_impressaonotaespelhotivoro")};
+    QCOMPARE(defined, expected);
 }
 
 QTEST_MAIN(TestLibraryExports)

@@ -3,6 +3,8 @@
 #include <corvanta/report/error.h>
 #include <corvanta/report/report.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QtTest>
 
 using namespace corvanta::report;
@@ -58,6 +60,7 @@ private slots:
     void missingDataFieldFailsBeforeAnyPage_data();
     void missingDataFieldFailsBeforeAnyPage();
     void imageFittedAndCentred();
+    void dataFieldIsClippedToItsBox();
     void loadsFromResourcePath();
     void priceListBreaks_data();
     void priceListBreaks();
@@ -474,6 +477,62 @@ void TestReportLayout::imageFittedAndCentred() {
              QRectF(setup.margins.left() + 10, setup.margins.top(), 40, 20));
     f.component->setImage(QImage());
     QVERIFY(f.report.generate().page(0).itemsOf(QStringLiteral("imgLogo")).isEmpty());
+}
+
+// The inconsistency report's columns: a kind of document wider than its column must not run over the
+// document number beside it; the memo after them still stretches whole.
+void TestReportLayout::dataFieldIsClippedToItsBox() {
+    const QByteArray xml = R"(<report name="rptClip" paperWidth="100" paperHeight="40" marginTop="5"
+        marginLeft="5" marginRight="5" marginBottom="5" fontName="Arial" fontSize="8">
+      <detail name="bandDetail" height="4">
+        <label name="lblTipo" left="0" top="0" width="5" caption="Tipo:"/>
+        <dbText name="txtEspecie" left="6" top="0" width="14" dataField="ESPECIE"/>
+        <dbText name="txtDocumento" left="30" top="0" width="20" dataField="DOCUMENTO" align="right"/>
+        <memo name="memDescricao" left="55" top="0" width="30" height="4" stretch="true" dataField="DESCRICAO"/>
+      </detail>
+    </report>)";
+    Report report;
+    report.loadFromData(xml);
+    RowsDataSource rows(
+        {QStringLiteral("ESPECIE"), QStringLiteral("DOCUMENTO"), QStringLiteral("DESCRICAO")});
+    rows.addRow(
+        {"NOTA FISCAL DE ENTRADA", "123", "Conta contábil sem centro de custo informado no lançamento"});
+    report.setDataSource(&rows);
+    const Document doc = report.generate();
+    const Page& page = doc.page(0);
+
+    const Primitive* especie = page.itemsOf(QStringLiteral("txtEspecie")).value(0);
+    QVERIFY(especie);
+    QCOMPARE(especie->text, QStringLiteral("NOTA FISCAL DE ENTRADA"));
+    QVERIFY(especie->clip);
+    QCOMPARE(especie->rect.left(), 5 + 6.0);
+    QCOMPARE(especie->rect.width(), 14.0);
+    QVERIFY(page.itemsOf(QStringLiteral("txtDocumento")).value(0)->clip);
+    QVERIFY(!page.itemsOf(QStringLiteral("lblTipo")).value(0)->clip);
+    const auto memo = page.itemsOf(QStringLiteral("memDescricao"));
+    QVERIFY(memo.size() >= 2);
+    for (const Primitive* p : memo)
+        QVERIFY(!p->clip);
+
+    // Drawn at 10 pixels a millimetre: ink inside the kind's box, none between it and the document's.
+    const double k = 10;
+    QImage image(qRound(page.size.width() * k), qRound(page.size.height() * k), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintPage(painter, page, k);
+    }
+    auto ink = [&](double fromMm, double toMm) {
+        int n = 0;
+        for (int y = qRound(5 * k); y < qRound(9 * k); ++y)
+            for (int x = qRound(fromMm * k); x < qRound(toMm * k); ++x)
+                if (qGray(image.pixel(x, y)) < 160)
+                    ++n;
+        return n;
+    };
+    QVERIFY(ink(11, 25) > 20);
+    QCOMPARE(ink(25.2, 35 + 10), 0); // the document's "123" is right-aligned at 55 mm
+    QVERIFY(ink(45, 55) > 5);
 }
 
 void TestReportLayout::loadsFromResourcePath() {

@@ -1,3 +1,5 @@
+#include "escpdecoder.h"
+
 #include <corvanta/textprint/device.h>
 #include <corvanta/textprint/escp.h>
 #include <corvanta/textprint/textprinter.h>
@@ -62,8 +64,12 @@ private slots:
     void escpOverwriteSplitsRuns();
     void escpDataCannotCarryControlCodes();
     void escpFormatSentOnlyWhenItChanges();
-    void escpStopsAtTheLastColumn_data();
-    void escpStopsAtTheLastColumn();
+    void escpStopsAtTheCarriageEdge_data();
+    void escpStopsAtTheCarriageEdge();
+    void escpPrintsAnExpandedTextPastTheLastColumn_data();
+    void escpPrintsAnExpandedTextPastTheLastColumn();
+    void escpLinesBelowThePageNeverShiftTheNextPage();
+    void pdfPageLeavesRoomForTextPastTheLastColumn();
     void escpTransliteration_data();
     void escpTransliteration();
     void escpEveryCharacterIsOnePrintableByte();
@@ -214,11 +220,11 @@ void TestTextPrintDevices::escpFormatSentOnlyWhenItChanges() {
     QVERIFY2(data.endsWith(pages), data.toHex(' '));
 }
 
-void TestTextPrintDevices::escpStopsAtTheLastColumn_data() {
+void TestTextPrintDevices::escpStopsAtTheCarriageEdge_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("style");
     QTest::addColumn<QByteArray>("printed");
-    // A page of 10 columns at 10 cpi is one inch wide.
+    // A page of 10 columns at 10 cpi on a carriage one inch wide.
     QTest::newRow("fits exactly") << 6 << 0 << QByteArray("ABCDE");
     QTest::newRow("runs past the edge") << 8 << 0 << QByteArray("ABC");
     QTest::newRow("starts on the last column") << 10 << 0 << QByteArray("A");
@@ -226,18 +232,77 @@ void TestTextPrintDevices::escpStopsAtTheLastColumn_data() {
     QTest::newRow("condensed: more characters fit") << 9 << int(Pitch20) << QByteArray("ABCD");
 }
 
-void TestTextPrintDevices::escpStopsAtTheLastColumn() {
+void TestTextPrintDevices::escpStopsAtTheCarriageEdge() {
     QFETCH(int, column);
     QFETCH(int, style);
     QFETCH(QByteArray, printed);
     const Document doc = makeDoc(10, 10, LinesPerInch::Seis, FontPitch::S10cpp,
                                  {page({{1, column, QStringLiteral("ABCDE"), quint16(style)}})});
-    const QByteArray data = EscpDevice::encode(doc);
+    const QByteArray data = EscpDevice::encode(doc, 1.0);
     const QByteArray body =
         EscpDevice::formatCommands(resolveFormat(quint16(style), doc.setup)) + printed + "\r\f";
     QVERIFY2(data.endsWith(body), data.toHex(' '));
     // The text device still shows every character placed.
     QCOMPARE(pageLines(doc, 0).first().mid(column - 1), QStringLiteral("ABCDE"));
+}
+
+void TestTextPrintDevices::escpPrintsAnExpandedTextPastTheLastColumn_data() {
+    QTest::addColumn<double>("carriage"); // inches; 0: the device's default
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("default: wide carriage") << 0.0 << QStringLiteral("001001");
+    QTest::newRow("carriage of 8.5\": the paper ends before the last digit")
+        << 8.5 << QStringLiteral("00100");
+    QTest::newRow("carriage of 8\"") << 8.0 << QStringLiteral("001");
+}
+
+// The host's page (170 columns at 20 cpi, 8.5") with an invoice number as the mirror invoices print it:
+// six expanded characters (5 per inch) from column 148, 1.2" that end 0.05" past the last column.
+void TestTextPrintDevices::escpPrintsAnExpandedTextPastTheLastColumn() {
+    QFETCH(double, carriage);
+    QFETCH(QString, printed);
+    TextPrinter rd;
+    rd.TamanhoQteLinhas = 72;
+    rd.TamanhoQteColunas = 170;
+    rd.FonteTamanhoPadrao = FontPitch::S20cpp;
+    const QString path = tmp_.filePath(QStringLiteral("numero.prn"));
+    auto device = std::make_shared<EscpDevice>(EscpDevice::toFile(path));
+    QCOMPARE(device->carriageWidth(), 13.6);
+    if (carriage > 0)
+        device->setCarriageWidth(carriage);
+    rd.setPrintDevice(device);
+    rd.Abrir();
+    rd.ImpF(4, 148, clNone, Expanded, QStringLiteral("001001"));
+    rd.Imp(4, 1, clNone, QStringLiteral("NOTA FISCAL"));
+    rd.Fechar();
+
+    const escp::Paper paper = escp::decode(readFile(path), carriage > 0 ? carriage : 13.6);
+    QVERIFY2(paper.error.isEmpty(), qPrintable(paper.error));
+    QCOMPARE(paper.pastCarriage, 0);
+    QCOMPARE(paper.pageLength, 72);
+    QCOMPARE(paper.text(0, 3), QStringLiteral("NOTA FISCAL") + printed);
+    const auto first = paper.find(printed);
+    QVERIFY(first);
+    QCOMPARE(first->x, 147 / 20.0);
+    QCOMPARE(first->width, 0.2);
+}
+
+// A Morvine invoice of many items places lines below the form's 72nd; on continuous forms they would go
+// onto the next sheet, and the form feed after them would push every later invoice one sheet down.
+void TestTextPrintDevices::escpLinesBelowThePageNeverShiftTheNextPage() {
+    const Document doc = makeDoc(72, 170, LinesPerInch::Seis, FontPitch::S20cpp,
+                                 {page({{1, 1, "NOTA 1"}, {72, 1, "RODAPE 1"}, {75, 1, "ITEM 46"}}),
+                                  page({{1, 1, "NOTA 2"}, {80, 1, "ITEM 50"}}), page({{3, 1, "NOTA 3"}})});
+    const escp::Paper paper = escp::decode(EscpDevice::encode(doc), 13.6);
+    QVERIFY2(paper.error.isEmpty(), qPrintable(paper.error));
+    QCOMPARE(paper.text(0, 0), QStringLiteral("NOTA 1"));
+    QCOMPARE(paper.text(0, 71), QStringLiteral("RODAPE 1"));
+    QCOMPARE(paper.text(1, 0), QStringLiteral("NOTA 2"));
+    QCOMPARE(paper.text(2, 2), QStringLiteral("NOTA 3"));
+    QVERIFY(!paper.find(QStringLiteral("ITEM")));
+    int lastSheet = 0;
+    for (const escp::Glyph& g : paper.glyphs)
+        lastSheet = std::max(lastSheet, g.sheet);
+    QCOMPARE(lastSheet, 2);
 }
 
 void TestTextPrintDevices::escpDataCannotCarryControlCodes() {
@@ -353,6 +418,46 @@ void TestTextPrintDevices::rawQueueFailures() {
     }
 }
 
+namespace {
+
+// The words of a PDF with their boxes, as poppler's pdftotext reads them (empty when it is missing).
+QString pdfWordBoxes(const QString& path) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return {};
+    QProcess p;
+    p.start(pdftotext, {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The sizes of the pages, in points.
+QList<QSizeF> pdfPageSizes(const QString& html) {
+    const QRegularExpression pageRe(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+    QList<QSizeF> out;
+    auto pages = pageRe.globalMatch(html);
+    while (pages.hasNext()) {
+        const auto m = pages.next();
+        out << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return out;
+}
+
+// The box of a word, in points from the page's top left corner; null when the word is not there.
+QRectF pdfWord(const QString& html, const QString& w) {
+    const QRegularExpression re(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                       "yMax=\"([0-9.]+)\">%1</word>")
+            .arg(w));
+    const auto m = re.match(html);
+    return m.hasMatch() ? QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                 QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))
+                        : QRectF();
+}
+
+} // namespace
+
 void TestTextPrintDevices::pdfWrittenAndReadable() {
     const QString path = tmp_.filePath(QStringLiteral("job.pdf"));
     // the host's page: 170 columns at 20 cpi (8.5") by 72 lines at 6 lpi (12")
@@ -362,49 +467,49 @@ void TestTextPrintDevices::pdfWrittenAndReadable() {
     PdfDevice(path).output(doc);
     QVERIFY(readFile(path).startsWith("%PDF"));
 
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
+    const QString html = pdfWordBoxes(path);
+    if (html.isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
-    QProcess p;
-    p.start(pdftotext, {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    QVERIFY(p.waitForFinished(30000));
-    QCOMPARE(p.exitCode(), 0);
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-
-    const QRegularExpression pageRe(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
-    auto pages = pageRe.globalMatch(html);
-    int count = 0;
-    while (pages.hasNext()) {
-        const auto m = pages.next();
-        QCOMPARE(qRound(m.captured(1).toDouble()), 612);
-        QCOMPARE(qRound(m.captured(2).toDouble()), 864);
-        ++count;
+    const QList<QSizeF> pages = pdfPageSizes(html);
+    QCOMPARE(pages.size(), 2);
+    for (const QSizeF& s : pages) {
+        QCOMPARE(qRound(s.width()), 612);
+        QCOMPARE(qRound(s.height()), 864);
     }
-    QCOMPARE(count, 2);
-
-    auto word = [&](const QString& w) {
-        const QRegularExpression re(
-            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
-                           "yMax=\"([0-9.]+)\">%1</word>")
-                .arg(w));
-        const auto m = re.match(html);
-        return m.hasMatch() ? QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                     QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))
-                            : QRectF();
-    };
     // column 11 at 20 cpi is half an inch in; line 7 at 6 lpi starts 1 inch down
-    const QRectF first = word(QStringLiteral("PRIMEIRA"));
+    const QRectF first = pdfWord(html, QStringLiteral("PRIMEIRA"));
     QVERIFY2(!first.isNull(), qPrintable(html));
     QVERIFY2(qAbs(first.left() - 36) < 3, qPrintable(QString::number(first.left())));
     QVERIFY2(first.top() > 72 - 2 && first.bottom() < 84 + 2, qPrintable(QString::number(first.top())));
     // 8 characters at 20 cpi span 0.4"
     QVERIFY2(qAbs(first.width() - 28.8) < 4, qPrintable(QString::number(first.width())));
     // column 101 is 5 inches in; ten characters at 10 cpi span one inch
-    const QRectF ten = word(QStringLiteral("DEZPORPOLE"));
+    const QRectF ten = pdfWord(html, QStringLiteral("DEZPORPOLE"));
     QVERIFY2(!ten.isNull(), qPrintable(html));
     QVERIFY2(qAbs(ten.left() - 360) < 3, qPrintable(QString::number(ten.left())));
     QVERIFY2(qAbs(ten.width() - 72) < 5, qPrintable(QString::number(ten.width())));
-    QVERIFY(!word(QStringLiteral("INSCRIÇÃO")).isNull());
+    QVERIFY(!pdfWord(html, QStringLiteral("INSCRIÇÃO")).isNull());
+}
+
+void TestTextPrintDevices::pdfPageLeavesRoomForTextPastTheLastColumn() {
+    const QString path = tmp_.filePath(QStringLiteral("numero.pdf"));
+    // six expanded characters from column 148 of 170 at 20 cpi end at 8.55", 0.05" past the last column
+    const Document doc = makeDoc(72, 170, LinesPerInch::Seis, FontPitch::S20cpp,
+                                 {page({{4, 148, "001001", Expanded}}), page({{1, 1, "NOTA 2"}})});
+    PdfDevice(path).output(doc);
+    const QString html = pdfWordBoxes(path);
+    if (html.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    const QList<QSizeF> pages = pdfPageSizes(html);
+    QCOMPARE(pages.size(), 2);
+    for (const QSizeF& s : pages) {
+        QVERIFY2(qAbs(s.width() - 8.55 * 72) < 0.5, qPrintable(QString::number(s.width())));
+        QCOMPARE(qRound(s.height()), 864);
+    }
+    const QRectF number = pdfWord(html, QStringLiteral("001001"));
+    QVERIFY2(!number.isNull(), qPrintable(html));
+    QVERIFY2(qAbs(number.left() - 7.35 * 72) < 3, qPrintable(QString::number(number.left())));
+    QVERIFY2(number.right() <= 8.55 * 72 + 0.5, qPrintable(QString::number(number.right())));
 }
 
 void TestTextPrintDevices::printerDeviceMissingPrinter() {

@@ -3,12 +3,14 @@
 #include <corvanta/textprint/preview.h>
 #include <corvanta/textprint/textprinter.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -45,6 +47,10 @@ private slots:
     void navigation();
     void zoom();
     void drawsThePage();
+    void pageLeavesRoomForTextPastTheLastColumn();
+    void keyboardStartsOnThePage_data();
+    void keyboardStartsOnThePage();
+    void escapeInTheZoomListClosesOnlyTheList();
     void printButtonAsksToPrint();
     void fecharShowsPreviewAndPrintsFromIt();
 };
@@ -134,6 +140,67 @@ void TestTextPrintPreview::drawsThePage() {
     QVERIFY(inked > 50);
     w.lastPage(); // the empty page is blank paper
     QCOMPARE(inkPixels(view->grab().toImage()), 0);
+}
+
+void TestTextPrintPreview::pageLeavesRoomForTextPastTheLastColumn() {
+    // six expanded characters from column 148 of 170 at 20 cpi end at 8.55", 0.05" past the last column
+    Document doc = threePages();
+    doc.pages = {Page{{PlacedText{4, 148, QStringLiteral("001001"), Expanded}}}};
+    PreviewWindow w(doc);
+    w.show();
+    w.setZoomPercent(100);
+    auto view = w.findChild<QWidget*>(QStringLiteral("pageView"));
+    const double dpi = w.logicalDpiX();
+    QCOMPARE(view->width(), qRound(8.55 * dpi));
+    // the last digit, from 8.35" to 8.55", is drawn
+    const QImage page = view->grab().toImage();
+    const int from = qRound(8.36 * dpi);
+    QVERIFY2(inkPixels(page.copy(from, 0, page.width() - from, page.height())) > 5,
+             qPrintable(QString::number(page.width())));
+}
+
+void TestTextPrintPreview::keyboardStartsOnThePage_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("down") << int(Qt::Key_Down);
+    QTest::newRow("end") << int(Qt::Key_End);
+}
+
+// The arrows and End scroll the page; none of them changes the zoom.
+void TestTextPrintPreview::keyboardStartsOnThePage() {
+    QFETCH(int, key);
+    PreviewWindow w(threePages());
+    w.resize(900, 700);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.setZoomPercent(150);
+    auto scroll = w.findChild<QScrollArea*>();
+    auto box = w.findChild<QComboBox*>(QStringLiteral("zoom"));
+    QCOMPARE(QApplication::focusWidget(), scroll);
+    QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QVERIFY(scroll->verticalScrollBar()->value() > 0);
+    QCOMPARE(w.zoomPercent(), 150.0);
+    QCOMPARE(box->currentText(), QStringLiteral("150%"));
+    QCOMPARE(w.currentPage(), 0);
+}
+
+void TestTextPrintPreview::escapeInTheZoomListClosesOnlyTheList() {
+    PreviewWindow w(threePages());
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto box = w.findChild<QComboBox*>(QStringLiteral("zoom"));
+    box->setFocus();
+    box->showPopup();
+    QTRY_VERIFY(box->view()->isVisible());
+    QTest::keyClick(box->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!box->view()->isVisible());
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.result(), 0);
+    // a second Esc, with the list closed, closes the preview
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
 }
 
 void TestTextPrintPreview::printButtonAsksToPrint() {

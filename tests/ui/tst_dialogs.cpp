@@ -5,6 +5,7 @@
 #include <corvanta/ui/printdialog.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
@@ -112,6 +113,31 @@ private slots:
         buttonTexts.sort();
         QCOMPARE(buttonTexts, (QStringList{"&No", "&Yes"}));
         QCOMPARE(defaultText, QString("&Yes"));
+    }
+
+    // ".:: Processo Concluído ::." above a two-line question: the box is wider than its text needs, so
+    // the window manager has room for the whole caption.
+    void realBoxLeavesRoomForItsCaption() {
+        const QString caption = QStringLiteral(".:: Processo Concluído ::.");
+        int width = 0;
+        int captionWidth = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QFont bold = box->font();
+            bold.setBold(true);
+            captionWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+            width = box->width();
+            box->buttons().first()->click();
+        });
+        auto request = corvanta::ui::messageBoxRequest(
+            QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?"), MsgType::Confirmation,
+            MsgButton::Yes | MsgButton::No);
+        request.caption = caption;
+        corvanta::ui::showMessageBox(request);
+        QVERIFY(captionWidth > 0);
+        QVERIFY2(width >= captionWidth + 100,
+                 qPrintable(QStringLiteral("%1 for %2").arg(width).arg(captionWidth)));
     }
 
     void realBoxEscapeGivesCancelButton() {

@@ -166,6 +166,8 @@ BandLayout Engine::layoutBand(Band& band, const Row* row) {
                 bl.pageNumberFormats.push_back(c.displayFormat());
             }
             bl.items.push_back(textItem(c, QRectF(g.x(), g.y(), w, h), text));
+            // A data field keeps to its box; only memos stretch.
+            bl.items.back().clip = c.kind() == Component::Kind::DBText && g.width() > 0;
             break;
         }
         case Component::Kind::Memo: {

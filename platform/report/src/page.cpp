@@ -83,9 +83,17 @@ void paintPage(QPainter& painter, const Page& page, double pixelsPerMm) {
         case Primitive::Kind::Text:
             painter.setFont(toQFont(p.font));
             painter.setPen(p.font.color);
+            if (p.clip) {
+                // At the sides only: a box lower than the font's line keeps its descenders.
+                painter.save();
+                painter.setClipRect(QRectF(r.left(), 0, r.width(), page.size.height() * k),
+                                    Qt::IntersectClip);
+            }
             painter.drawText(
                 r, int(qtAlignment(p.alignment) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip),
                 p.text);
+            if (p.clip)
+                painter.restore();
             break;
         case Primitive::Kind::Line:
             painter.setPen(penOf(p, k));

@@ -69,6 +69,18 @@ int pageLineCount(const Document& doc, int pageIndex) {
     return lines;
 }
 
+double textExtentInches(const Document& doc) {
+    const double columnWidth = 1.0 / charsPerInch(doc.setup.FonteTamanhoPadrao);
+    double extent = 0;
+    for (const Page& page : doc.pages)
+        for (const PlacedText& t : page.texts)
+            if (!t.text.isEmpty())
+                extent = std::max(extent, (t.column - 1) * columnWidth +
+                                              double(t.text.size()) /
+                                                  resolveFormat(t.style, doc.setup).charsPerInch());
+    return extent;
+}
+
 namespace {
 
 struct Cell {
@@ -118,10 +130,9 @@ QStringList pageLines(const Document& doc, int pageIndex) {
 
 namespace detail {
 
-QList<QList<Run>> pageRuns(const Document& doc, int pageIndex) {
+QList<QList<Run>> pageRuns(const Document& doc, int pageIndex, double paperWidth) {
     const Page& page = doc.pages.at(pageIndex);
     const double columnWidth = 1.0 / charsPerInch(doc.setup.FonteTamanhoPadrao);
-    const double pageWidth = doc.setup.TamanhoQteColunas * columnWidth;
     QList<QList<Run>> out;
     for (const QList<Cell>& cells : cellOwners(doc, pageIndex)) {
         QList<Run> runs;
@@ -141,8 +152,8 @@ QList<QList<Run>> pageRuns(const Document& doc, int pageIndex) {
             r.format = resolveFormat(t.style, doc.setup);
             r.color = t.color;
             r.x = (t.column - 1) * columnWidth + double(first.pos) / r.format.charsPerInch();
-            // The paper ends at the last column: a printer would wrap what runs past it onto the next line.
-            const qsizetype fits = qsizetype(std::floor((pageWidth - r.x) * r.format.charsPerInch() + 1e-9));
+            // Past the paper's edge a printer would wrap the rest onto the next line.
+            const qsizetype fits = qsizetype(std::floor((paperWidth - r.x) * r.format.charsPerInch() + 1e-9));
             const qsizetype printed = std::min(n, fits);
             r.text.reserve(std::max<qsizetype>(printed, 0));
             for (qsizetype k = 0; k < printed; ++k)

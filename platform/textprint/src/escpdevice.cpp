@@ -79,7 +79,12 @@ QByteArray EscpDevice::formatCommands(const TextFormat& f) {
     return out;
 }
 
-QByteArray EscpDevice::encode(const Document& doc) {
+void EscpDevice::setCarriageWidth(double inches) {
+    if (inches > 1)
+        carriage_ = inches;
+}
+
+QByteArray EscpDevice::encode(const Document& doc, double carriageWidth) {
     QByteArray out;
     const int lpi = int(doc.setup.TamanhoQteLPP);
     appendCommand(out, {ESC, '@'});
@@ -96,8 +101,9 @@ QByteArray EscpDevice::encode(const Document& doc) {
     QByteArray selected;
     out.reserve(out.size() + doc.pages.size() * doc.setup.TamanhoQteLinhas * 40);
     for (int p = 0; p < doc.pages.size(); ++p) {
-        const QList<QList<detail::Run>> runs = detail::pageRuns(doc, p);
-        qsizetype last = runs.size();
+        const QList<QList<detail::Run>> runs = detail::pageRuns(doc, p, carriageWidth);
+        // A line below the form's last would be fed onto the next sheet and push every later page down.
+        qsizetype last = std::min<qsizetype>(runs.size(), std::max(lines, 1));
         while (last > 0 && runs.at(last - 1).isEmpty())
             --last;
         for (qsizetype l = 0; l < last; ++l) {
@@ -135,7 +141,7 @@ EscpDevice EscpDevice::toQueue(const QString& queue, const QString& lpProgram) {
 }
 
 void EscpDevice::output(const Document& doc) {
-    const QByteArray data = encode(doc);
+    const QByteArray data = encode(doc, carriage_);
     if (toQueue_) {
         submitRawJob(lpProgram_, target_, data, doc.setup.NumerodeCopias, doc.setup.jobTitle);
         return;

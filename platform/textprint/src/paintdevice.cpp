@@ -17,12 +17,12 @@ namespace corvanta::textprint {
 namespace detail {
 
 QSizeF formSizeInches(const Document& doc) {
-    return QSizeF(doc.setup.TamanhoQteColunas / charsPerInch(doc.setup.FonteTamanhoPadrao),
-                  double(doc.setup.TamanhoQteLinhas) / int(doc.setup.TamanhoQteLPP));
+    const double grid = doc.setup.TamanhoQteColunas / charsPerInch(doc.setup.FonteTamanhoPadrao);
+    const double width = std::max(grid, std::min(textExtentInches(doc), std::max(grid, wideCarriageInches)));
+    return QSizeF(width, double(doc.setup.TamanhoQteLinhas) / int(doc.setup.TamanhoQteLPP));
 }
 
-QPageLayout formPageLayout(const Document& doc) {
-    const QSizeF s = formSizeInches(doc);
+QPageLayout formPageLayout(const QSizeF& s) {
     const bool landscape = s.width() > s.height();
     const QSizeF portrait = landscape ? s.transposed() : s;
     const QPageSize size(portrait, QPageSize::Inch, QStringLiteral("Formulário"), QPageSize::ExactMatch);
@@ -40,7 +40,8 @@ QColor textColor(quint32 c) {
 
 } // namespace
 
-void paintPage(QPainter& painter, const Document& doc, int pageIndex, double dpiX, double dpiY) {
+void paintPage(QPainter& painter, const Document& doc, int pageIndex, double dpiX, double dpiY,
+               double paperWidth) {
     const double lineHeight = dpiY / int(doc.setup.TamanhoQteLPP);
     QFont base;
     base.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
@@ -48,7 +49,7 @@ void paintPage(QPainter& painter, const Document& doc, int pageIndex, double dpi
     base.setStyleHint(QFont::TypeWriter);
     base.setFixedPitch(true);
     base.setPixelSize(std::max(1, int(lineHeight * 0.75)));
-    const QList<QList<Run>> lines = pageRuns(doc, pageIndex);
+    const QList<QList<Run>> lines = pageRuns(doc, pageIndex, paperWidth);
     for (qsizetype l = 0; l < lines.size(); ++l) {
         const double baseline = l * lineHeight + lineHeight * 0.78;
         for (const Run& r : lines.at(l)) {
@@ -80,14 +81,15 @@ void PdfDevice::output(const Document& doc) {
     writer.setResolution(600);
     writer.setTitle(doc.setup.jobTitle);
     writer.setCreator(QStringLiteral("Corvanta"));
-    writer.setPageLayout(detail::formPageLayout(doc));
+    const QSizeF form = detail::formSizeInches(doc);
+    writer.setPageLayout(detail::formPageLayout(form));
     QPainter painter;
     if (!painter.begin(&writer))
         throw TextPrintError(QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\".").arg(path_));
     for (int i = 0; i < doc.pages.size(); ++i) {
         if (i > 0)
             writer.newPage();
-        detail::paintPage(painter, doc, i, writer.resolution(), writer.resolution());
+        detail::paintPage(painter, doc, i, writer.resolution(), writer.resolution(), form.width());
     }
     if (!painter.end())
         throw TextPrintError(QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\".").arg(path_));
@@ -107,20 +109,21 @@ void PrinterDevice::output(const Document& doc) {
     printer.setDocName(doc.setup.jobTitle);
     printer.setCopyCount(doc.setup.NumerodeCopias);
     printer.setFullPage(true);
-    printer.setPageLayout(detail::formPageLayout(doc)); // kept as the printer has it when refused
+    const QSizeF inches = detail::formSizeInches(doc);
+    printer.setPageLayout(detail::formPageLayout(inches)); // kept as the printer has it when refused
     QPainter painter;
     if (!painter.begin(&printer))
         throw TextPrintError(QStringLiteral("Não foi possível iniciar a impressão na impressora \"%1\".")
                                  .arg(info.printerName()));
     const double dpi = printer.resolution();
-    const QSizeF form = detail::formSizeInches(doc) * dpi;
+    const QSizeF form = inches * dpi;
     const QRectF paper = printer.pageLayout().fullRectPixels(printer.resolution());
     const double scale = std::min({1.0, paper.width() / form.width(), paper.height() / form.height()});
     painter.scale(scale, scale);
     for (int i = 0; i < doc.pages.size(); ++i) {
         if (i > 0 && !printer.newPage())
             throw TextPrintError(QStringLiteral("A impressão foi interrompida na página %1.").arg(i + 1));
-        detail::paintPage(painter, doc, i, dpi, dpi);
+        detail::paintPage(painter, doc, i, dpi, dpi, inches.width());
     }
     if (!painter.end())
         throw TextPrintError(

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -21,13 +22,16 @@ namespace corvanta::textprint {
 // Draws one page as white paper at a given number of pixels per inch.
 class PageView : public QWidget {
 public:
-    PageView(const Document& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
+    PageView(const Document& doc, QWidget* parent)
+        : QWidget(parent), doc_(doc), inches_(detail::formSizeInches(doc)) {
         setObjectName(QStringLiteral("pageView"));
     }
+    //! The page's size in inches, with room for texts that run past the last column.
+    QSizeF inches() const { return inches_; }
     void showPage(int page, double pixelsPerInch) {
         page_ = page;
         ppi_ = pixelsPerInch;
-        setFixedSize((detail::formSizeInches(doc_) * ppi_).toSize().expandedTo(QSize(1, 1)));
+        setFixedSize((inches_ * ppi_).toSize().expandedTo(QSize(1, 1)));
         update();
     }
 
@@ -38,11 +42,12 @@ protected:
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setClipRect(rect());
         if (page_ < doc_.pages.size())
-            detail::paintPage(p, doc_, page_, ppi_, ppi_);
+            detail::paintPage(p, doc_, page_, ppi_, ppi_, inches_.width());
     }
 
 private:
     const Document& doc_;
+    const QSizeF inches_;
     int page_ = 0;
     double ppi_ = 96;
 };
@@ -94,6 +99,11 @@ PreviewWindow::PreviewWindow(Document doc, QWidget* parent) : QDialog(parent), d
     view_ = new PageView(doc_, scroll_);
     scroll_->setWidget(view_);
     scroll_->viewport()->installEventFilter(this);
+    // The keyboard starts on the page, so that the arrows, Home and End scroll it instead of changing
+    // the zoom.
+    scroll_->setFocusPolicy(Qt::StrongFocus);
+    scroll_->setFocus(Qt::OtherFocusReason);
+    scroll_->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -115,6 +125,7 @@ PreviewWindow::PreviewWindow(Document doc, QWidget* parent) : QDialog(parent), d
             setZoomMode(ZoomMode::WholePage);
         else
             setZoomPercent(zoomBox_->itemData(index).toInt());
+        scroll_->setFocus(Qt::OtherFocusReason);
     });
     applyZoom();
     updateState();
@@ -151,7 +162,7 @@ void PreviewWindow::lastPage() {
 }
 
 double PreviewWindow::zoomPercent() const {
-    const QSizeF inches = detail::formSizeInches(doc_);
+    const QSizeF inches = view_->inches();
     const QSizeF room = QSizeF(scroll_->viewport()->size()) - QSizeF(kMargin, kMargin);
     const double dpi = logicalDpiX();
     switch (zoomMode_) {
@@ -188,6 +199,16 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
     // the fitting modes follow the room the scroll area leaves for the page
     if (watched == scroll_->viewport() && event->type() == QEvent::Resize && zoomMode_ != ZoomMode::Percent)
         applyZoom();
+    // Home and End go to the top and bottom of the page (with Ctrl they are the first and last page).
+    if (watched == scroll_ && event->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        if ((k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            (k->key() == Qt::Key_Home || k->key() == Qt::Key_End)) {
+            QScrollBar* bar = scroll_->verticalScrollBar();
+            bar->setValue(k->key() == Qt::Key_Home ? bar->minimum() : bar->maximum());
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -13,7 +13,8 @@ struct Run {
 };
 
 // The runs of each line of a page (index 0 is line 1), in left-to-right order. Overwriting is settled in
-// cell space, as the text device shows it, so that every device prints the same characters.
-QList<QList<Run>> pageRuns(const Document& doc, int pageIndex);
+// cell space, as the text device shows it, so that every device prints the same characters. A text may
+// run past the page's last column; what would end beyond paperWidth inches is left out.
+QList<QList<Run>> pageRuns(const Document& doc, int pageIndex, double paperWidth);
 
 } // namespace corvanta::textprint::detail

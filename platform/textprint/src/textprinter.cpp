@@ -15,6 +15,7 @@ struct TextPrinter::Private {
     bool open = false;
     QString printerName;
     QString jobTitle = QStringLiteral("Corvanta");
+    double carriageWidth = wideCarriageInches;
     std::shared_ptr<Device> printDevice;
     std::shared_ptr<Device> previewDevice;
 
@@ -47,6 +48,13 @@ QString TextPrinter::printerName() const {
 }
 void TextPrinter::setPrinterName(const QString& name) {
     d->printerName = name;
+}
+double TextPrinter::carriageWidth() const {
+    return d->carriageWidth;
+}
+void TextPrinter::setCarriageWidth(double inches) {
+    if (inches > 1)
+        d->carriageWidth = inches;
 }
 QString TextPrinter::jobTitle() const {
     return d->jobTitle;
@@ -128,7 +136,9 @@ void TextPrinter::print(const Document& doc) {
     } else if (UsaGerenciadorImpr) {
         PrinterDevice(d->printerName).output(doc);
     } else {
-        EscpDevice::toQueue(d->printerName).output(doc);
+        EscpDevice escp = EscpDevice::toQueue(d->printerName);
+        escp.setCarriageWidth(d->carriageWidth);
+        escp.output(doc);
     }
 }
 

@@ -3,9 +3,12 @@
 #include <corvanta/ui/messagebox.h>
 
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <array>
 #include <utility>
@@ -15,6 +18,9 @@ namespace corvanta::ui {
 namespace {
 
 using i18n::DialogText;
+
+// What a title bar takes besides its caption: the window's icon and its buttons, in pixels.
+constexpr int kTitleBarRoom = 120;
 
 struct ButtonInfo {
     MsgButton button;
@@ -82,6 +88,17 @@ QString captionOf(MsgType type) {
     return Application::instance().title();
 }
 
+// A box is as narrow as its text, and the window manager cuts a longer caption in its title bar: the box
+// is made wide enough for the caption in a bold font, with room for the title bar's icon and buttons.
+void keepCaptionWhole(QMessageBox& box) {
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int titleBar = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleBar, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 } // namespace
 
 ModalResult modalResultOf(MsgButton button) {
@@ -143,6 +160,7 @@ ModalResult showMessageBox(const MessageBoxRequest& request, QWidget* parent) {
         if (b == request.cancelButton)
             box->setEscapeButton(pb);
     }
+    keepCaptionWhole(*box);
     box->exec();
     if (!box)
         return ModalResult::Cancel;

@@ -51,8 +51,12 @@ struct Primitive {
     QRectF rect;
     //! The component that produced it (for tests and diagnostics).
     QString component;
-    // Text: one line of text, top-aligned in rect; it may run past the rect, never cut.
+    // Text: one line of text, top-aligned in rect; it may run past the rect's sides unless clip is set,
+    // and is never cut at its top or bottom.
     QString text;
+    //! Text: drawn clipped at the sides of rect (a data field that does not stretch), as banded report
+    //! engines draw it, so that a long value never runs over its neighbour.
+    bool clip = false;
     Font font;
     Alignment alignment = Alignment::Left;
     // Line and rectangle outline: width in millimetres and colour (invalid colour: no outline).

@@ -16,6 +16,10 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
+//! Width in inches of a wide-carriage dot-matrix printer (136 columns at 10 cpi): how far a text may run
+//! past a page's last column and still be printed.
+inline constexpr double wideCarriageInches = 13.6;
+
 //! The colour value that asks for the default text colour (black).
 inline constexpr quint32 clNone = 0x1FFFFFFF;
 
@@ -98,6 +102,10 @@ TextFormat resolveFormat(quint16 style, const PageSetup& setup);
 
 //! The lines a page holds: `TamanhoQteLinhas`, or more when a text lies below the last line.
 int pageLineCount(const Document& doc, int pageIndex);
+
+//! How far from the left edge, in inches, the furthest text of the job ends, each character at its
+//! pitch: more than the page's width when a text runs past the last column.
+double textExtentInches(const Document& doc);
 
 //! A page as text cells: one string per line, each text laid from its column one character per cell
 //! (later texts overwrite earlier ones, control characters become blanks), trailing blanks cut.

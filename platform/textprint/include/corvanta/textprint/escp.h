@@ -6,7 +6,9 @@ namespace corvanta::textprint {
 
 //! Raw ESC/P for dot-matrix printers: reset, line spacing, page length, then each text at its absolute
 //! position with its pitch and attributes, a form feed after every page. Letters are transliterated to
-//! printable ASCII; no character of the data can reach the printer as a control code.
+//! printable ASCII; no character of the data can reach the printer as a control code. A text may run
+//! past the page's last column up to the printer's carriage width; lines below the page's last line are
+//! left out, so that every page starts at its own top of form.
 class EscpDevice : public Device {
 public:
     //! Writes the bytes to the file at path.
@@ -17,8 +19,13 @@ public:
 
     void output(const Document& doc) override;
 
-    //! The bytes of a whole job.
-    static QByteArray encode(const Document& doc);
+    //! Width in inches of the printer's carriage (default: a wide carriage, 13.6"); a character that
+    //! would end beyond it is left out. Values of 1" or less are not taken.
+    double carriageWidth() const { return carriage_; }
+    void setCarriageWidth(double inches);
+
+    //! The bytes of a whole job for a printer whose carriage is carriageWidth inches wide.
+    static QByteArray encode(const Document& doc, double carriageWidth = wideCarriageInches);
     //! The commands that select a text format (pitch, condensed, double width, bold, italic, underline).
     static QByteArray formatCommands(const TextFormat& format);
     //! A character as the printer gets it: one printable ASCII byte.
@@ -27,6 +34,7 @@ public:
 private:
     EscpDevice() = default;
     bool toQueue_ = false;
+    double carriage_ = wideCarriageInches;
     QString target_;
     QString lpProgram_;
 };

@@ -58,6 +58,10 @@ public:
     //! The printer or CUPS queue to print to; empty: the default one.
     QString printerName() const;
     void setPrinterName(const QString& name);
+    //! Width in inches of the dot-matrix printer's carriage, for raw ESC/P printing (default: a wide
+    //! carriage, 13.6"); what a text would print beyond it is lost.
+    double carriageWidth() const;
+    void setCarriageWidth(double inches);
     //! The title the print jobs carry.
     QString jobTitle() const;
     void setJobTitle(const QString& title);
