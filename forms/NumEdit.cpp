@@ -237,7 +237,8 @@ bool TNumEdit::filterKey(QChar& key) {
                         key == QLatin1Char('.') || key == sep || key == QLatin1Char('-') ||
                         key == kBackspace || key == kCopy || key == kPaste || key == kCut;
     bool accepted = listed;
-    if (Value() < 0 && cursorPosition() == 0 && !hasSelectedText())
+    // Nothing may be typed in front of the sign, also when it stands alone (a "-" that reads as 0).
+    if (t.startsWith(QLatin1Char('-')) && cursorPosition() == 0 && !hasSelectedText())
         accepted = key == QLatin1Char('-');
     if (key == sep && FDecimals == 0)
         accepted = false;

@@ -5,6 +5,7 @@
 #include "forms/C_Print_Form5.h"
 
 #include <corvanta/core/format.h>
+#include <corvanta/core/outputfile.h>
 #include <corvanta/db/query.h>
 #include <corvanta/report/report.h>
 #include <corvanta/ui/application.h>
@@ -22,17 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
-#include <QTemporaryFile>
 #include <QToolBar>
 #include <QToolButton>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using corvanta::ui::ModalResult;
 using corvanta::ui::MsgButton;
@@ -51,62 +45,7 @@ const QString kExportado = QStringLiteral("Relatório exportado com sucesso");
 
 // The file an export writes: a temporary file beside the user's one, moved over it only once
 // complete, so a failure part-way leaves the earlier file as it was and no partial file behind.
-class ArquivoTemporario {
-public:
-    explicit ArquivoTemporario(const QString& destino) {
-        const QFileInfo info(destino);
-        // Writing through a link replaces the file it points to, not the link.
-        destino_ = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
-        const QFileInfo alvo(destino_);
-        QTemporaryFile tmp(alvo.absolutePath() + QStringLiteral("/.") + alvo.fileName() +
-                           QStringLiteral(".XXXXXX"));
-        tmp.setAutoRemove(false);
-        if (!tmp.open())
-            throw std::runtime_error(QStringLiteral("Não foi possível criar o arquivo '%1': %2")
-                                         .arg(destino, tmp.errorString())
-                                         .toStdString());
-        caminho_ = tmp.fileName();
-    }
-    ~ArquivoTemporario() {
-        if (!concluido_)
-            QFile::remove(caminho_);
-    }
-    ArquivoTemporario(const ArquivoTemporario&) = delete;
-    ArquivoTemporario& operator=(const ArquivoTemporario&) = delete;
-
-    const QString& caminho() const { return caminho_; }
-
-    // Moves the written file into place with the permissions the user's file had (or the default
-    // ones for a new file); throws when it cannot.
-    void concluir() {
-        const QByteArray origem = QFile::encodeName(caminho_);
-        const QByteArray alvo = QFile::encodeName(destino_);
-        struct stat st {};
-        mode_t modo;
-        if (::stat(alvo.constData(), &st) == 0) {
-            modo = st.st_mode & 07777;
-        } else {
-            const mode_t mascara = ::umask(0);
-            ::umask(mascara);
-            modo = 0666 & ~mascara;
-        }
-        const int fd = ::open(origem.constData(), O_RDONLY | O_CLOEXEC);
-        const bool gravado = fd >= 0 && ::fsync(fd) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        if (!gravado || ::chmod(origem.constData(), modo) != 0 ||
-            ::rename(origem.constData(), alvo.constData()) != 0)
-            throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo '%1': %2")
-                                         .arg(destino_, QString::fromLocal8Bit(std::strerror(errno)))
-                                         .toStdString());
-        concluido_ = true;
-    }
-
-private:
-    QString destino_;
-    QString caminho_;
-    bool concluido_ = false;
-};
+using ArquivoTemporario = core::OutputFile;
 
 // False when the user declines to overwrite an existing file.
 bool podeGravar(const QString& caminho) {
@@ -167,7 +106,7 @@ void exportar_relatorio(db::Query& Q_Registro, report::Report& ppRelatorio, int 
 void exportar_excel2(db::Query& Q_Registro, const QString& caminho) {
     try {
         ArquivoTemporario arquivo(caminho);
-        xlsx::Workbook XLS(arquivo.caminho());
+        xlsx::Workbook XLS(arquivo.temporaryPath());
         xlsx::Worksheet& planilha = XLS.addWorksheet(QStringLiteral("Relatório"));
         XLS.addWorksheet();
         Q_Registro.first();
@@ -201,7 +140,7 @@ void exportar_excel2(db::Query& Q_Registro, const QString& caminho) {
             Q_Registro.next();
         }
         XLS.save();
-        arquivo.concluir();
+        arquivo.commit();
 
         auto pergunta = corvanta::ui::messageBoxRequest(
             QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?"), MsgType::Confirmation,
@@ -220,7 +159,7 @@ void exportar_pdf(report::Report& ppRelatorio, const QString& caminho) {
         return;
     ArquivoTemporario arquivo(caminho);
     ppRelatorio.setDeviceType(QStringLiteral("PDFFile"));
-    ppRelatorio.setTextFileName(arquivo.caminho());
+    ppRelatorio.setTextFileName(arquivo.temporaryPath());
     ppRelatorio.setShowPrintDialog(false);
     try {
         ppRelatorio.print();
@@ -229,7 +168,7 @@ void exportar_pdf(report::Report& ppRelatorio, const QString& caminho) {
         throw;
     }
     ppRelatorio.setTextFileName(caminho);
-    arquivo.concluir();
+    arquivo.commit();
     informar(kExportado);
 }
 
@@ -237,7 +176,7 @@ void exportar_excel(db::Query& Q_Registro, const QString& caminho, int NumeroTot
     if (!podeGravar(caminho))
         return;
     ArquivoTemporario arquivo(caminho);
-    xlsx::Workbook planilhas(arquivo.caminho());
+    xlsx::Workbook planilhas(arquivo.temporaryPath());
     xlsx::Worksheet& planilha = planilhas.addWorksheet();
     if (NumeroTotalColunas == 0)
         NumeroTotalColunas = Q_Registro.fieldCount();
@@ -274,7 +213,7 @@ void exportar_excel(db::Query& Q_Registro, const QString& caminho, int NumeroTot
         }
     }
     planilhas.save();
-    arquivo.concluir();
+    arquivo.commit();
     informar(kExportado);
 }
 

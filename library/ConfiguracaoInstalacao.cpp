@@ -1,9 +1,10 @@
 #include "ConfiguracaoInstalacao.h"
 
+#include <corvanta/core/settingsfile.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace corvanta::library {
 
@@ -24,15 +25,15 @@ ConfiguracaoInstalacao ConfiguracaoInstalacao::carregar() {
     for (const QString& path : candidates) {
         if (!QFileInfo::exists(path))
             continue;
-        QSettings ini(path, QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("database"));
-        c.serverName = ini.value(QStringLiteral("server_name")).toString();
-        c.userName = ini.value(QStringLiteral("user_name")).toString();
-        c.password = ini.value(QStringLiteral("password")).toString();
-        const QString role = ini.value(QStringLiteral("role_name")).toString();
+        const core::SettingsFile ini = core::SettingsFile::read(path);
+        const QString section = QStringLiteral("database");
+        c.serverName = ini.value(section, QStringLiteral("server_name"));
+        c.userName = ini.value(section, QStringLiteral("user_name"));
+        c.password = ini.value(section, QStringLiteral("password"));
+        const QString role = ini.value(section, QStringLiteral("role_name"));
         if (!role.isEmpty())
             c.roleName = role;
-        c.rolePassword = ini.value(QStringLiteral("role_password")).toString();
+        c.rolePassword = ini.value(section, QStringLiteral("role_password"));
         c.arquivo = path;
         break;
     }

@@ -26,6 +26,7 @@ TDataModule_Library* DataModule_Library = nullptr;
 
 namespace {
 std::exception_ptr g_falhaCarga;
+bool g_vinculosRegistrados = false;
 } // namespace
 
 std::exception_ptr FalhaCarga() {
@@ -36,8 +37,10 @@ void CarregarBiblioteca() {
     if (Application)
         return;
     try {
-        // The service bindings register first; they stay registered until the process ends.
+        // The service bindings register first; LibExit unregisters them, as their units' finalisation
+        // does, so that loading the library again does not register them twice.
         webservices::registerBindings();
+        g_vinculosRegistrados = true;
         Application = &ui::Application::instance();
         auto criar = [](QObject*& ref, const char* name) {
             ref = new TFormaReservada(QString::fromLatin1(name), nullptr);
@@ -76,6 +79,10 @@ void LiberarBiblioteca() {
     // Whatever else the application object still owns (non-modal report forms) goes with it.
     Application = nullptr;
     ui::Application::destroyInstance();
+    if (g_vinculosRegistrados) {
+        g_vinculosRegistrados = false;
+        webservices::unregisterBindings();
+    }
 }
 
 namespace {

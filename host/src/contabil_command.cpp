@@ -12,8 +12,10 @@
 #include <demo_database.h>
 
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <memory>
+#include <optional>
 
 namespace corvanta::host {
 
@@ -104,6 +106,12 @@ int contabilCommand(const QStringList& args, QTextStream& out, QTextStream& err)
             << kContabilUsage;
         return 2;
     }
+    if (janela && QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        // The report window waits for a person to close it, and nobody can see it.
+        err << QStringLiteral("contabilizar --janela precisa de uma tela (DISPLAY); sem ela, rode sem "
+                              "--janela para listar as inconsistências\n");
+        return 2;
+    }
     if (!QFileInfo::exists(arquivo)) {
         err << QStringLiteral("Banco de dados não encontrado: %1\n").arg(arquivo);
         return 2;
@@ -114,10 +122,12 @@ int contabilCommand(const QStringList& args, QTextStream& out, QTextStream& err)
     db::Database database(kAlias);
     database.attach(conn.get());
 
+    std::optional<SessionParameters> sessao;
     PatchLibrary lib;
     if (janela) {
-        writeSessionParameters(conn.get(), {{QStringLiteral("USER NAME"), QStringLiteral("QUENO")},
-                                            {QStringLiteral("LANGUAGE"), QStringLiteral("1")}});
+        sessao.emplace(conn.get(), std::vector<std::pair<QString, QString>>{
+                                       {QStringLiteral("USER NAME"), QStringLiteral("QUENO")},
+                                       {QStringLiteral("LANGUAGE"), QStringLiteral("1")}});
         lib.load(libraryPath(biblioteca));
         lib.dbSync(conn.get());
     }

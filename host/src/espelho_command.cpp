@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <exception>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace corvanta::host {
@@ -54,7 +55,7 @@ struct NotaEscolhida {
 
 // The clerk's invoice numbers become the keys the library reads; a number that several companies
 // share needs --company.
-std::vector<NotaEscolhida> resolveNotas(const QStringList& numeros, const QString& company,
+std::vector<NotaEscolhida> resolveNotas(const QStringList& numeros, std::optional<qint64> company,
                                         QString* problema) {
     std::vector<NotaEscolhida> notas;
     db::Query q(QString::fromLatin1(kAlias));
@@ -67,10 +68,10 @@ std::vector<NotaEscolhida> resolveNotas(const QStringList& numeros, const QStrin
             return {};
         }
         q.paramByName(QStringLiteral("nota")).setAsInteger(*numero);
-        if (company.isEmpty())
+        if (!company)
             q.paramByName(QStringLiteral("empresa")).clear();
         else
-            q.paramByName(QStringLiteral("empresa")).setAsFloat(core::strToFloat(company).value_or(0));
+            q.paramByName(QStringLiteral("empresa")).setAsFloat(double(*company));
         q.open();
         std::vector<NotaEscolhida> achadas;
         for (; !q.eof(); q.next())
@@ -115,7 +116,7 @@ void gravaSelecao(const std::vector<NotaEscolhida>& notas) {
 } // namespace
 
 int imprimeEspelho(const EspelhoPedido& pedido, const std::function<void(FormaEspelhoNotaSaida&)>& prepara,
-                   const std::function<void(FormaEspelhoNotaSaida&)>& confere) {
+                   const std::function<void(FormaEspelhoNotaSaida&)>& confere, QStringList* avisos) {
     const auto exportacao = exportacoes().find(pedido.layout.toLower());
     if (exportacao == exportacoes().end())
         throw std::invalid_argument(
@@ -126,17 +127,21 @@ int imprimeEspelho(const EspelhoPedido& pedido, const std::function<void(FormaEs
     db::Database hostDatabase(QString::fromLatin1(kAlias));
     hostDatabase.attach(conn.get());
 
+    std::optional<qint64> empresaEscolhida;
+    if (!pedido.company.isEmpty())
+        empresaEscolhida = companyCode(conn.get(), pedido.company);
     QString problema;
-    const std::vector<NotaEscolhida> notas = resolveNotas(pedido.notas, pedido.company, &problema);
+    const std::vector<NotaEscolhida> notas = resolveNotas(pedido.notas, empresaEscolhida, &problema);
     if (!problema.isEmpty())
         throw std::runtime_error(problema.toStdString());
-    const double empresa = pedido.company.isEmpty() ? double(notas.front().empresa)
-                                                    : core::strToFloat(pedido.company).value_or(1);
+    const double empresa = double(empresaEscolhida.value_or(notas.front().empresa));
     setHostCompany(conn.get(), empresa);
-    writeSessionParameters(conn.get(), {{QStringLiteral("SERVER NAME"), QStringLiteral("sqlite:") + path},
-                                        {QStringLiteral("USER NAME"), pedido.user},
-                                        {QStringLiteral("LANGUAGE"), pedido.language},
-                                        {QStringLiteral("DEFAULT COMPANY"), core::floatToStr(empresa)}});
+    const SessionParameters sessao(conn.get(),
+                                   {{QStringLiteral("SERVER NAME"), QStringLiteral("sqlite:") + path},
+                                    {QStringLiteral("USER NAME"), pedido.user},
+                                    {QStringLiteral("LANGUAGE"), pedido.language},
+                                    {QStringLiteral("DEFAULT COMPANY"), core::floatToStr(empresa)}});
+    // A selection an earlier run could not clear goes here, before this run's.
     gravaSelecao(notas);
 
     PatchLibrary lib;
@@ -155,10 +160,18 @@ int imprimeEspelho(const EspelhoPedido& pedido, const std::function<void(FormaEs
     } catch (...) {
         falha = std::current_exception();
     }
-    // The selection is the host's to clear, whatever happened to the run.
-    db::Query limpa(QString::fromLatin1(kAlias));
-    limpa.setSql(QStringLiteral("DELETE FROM QUENO.CLAUSULA_IN WHERE CHAVE = 1"));
-    limpa.execSql();
+    // The selection is the host's to clear, whatever happened to the run. The print's result is what
+    // counts: a clear-up that fails is a warning, and the next run clears the selection before its own.
+    try {
+        db::Query limpa(QString::fromLatin1(kAlias));
+        limpa.setSql(QStringLiteral("DELETE FROM QUENO.CLAUSULA_IN WHERE CHAVE = 1"));
+        limpa.execSql();
+    } catch (const std::exception& e) {
+        if (avisos)
+            *avisos << QStringLiteral("A seleção de notas não pôde ser apagada (será apagada na próxima "
+                                      "impressão): %1")
+                           .arg(QString::fromUtf8(e.what()));
+    }
     lib.unload();
     if (falha)
         std::rethrow_exception(falha);
@@ -192,6 +205,11 @@ int espelhoCommand(const QStringList& args, QTextStream& out, QTextStream& err) 
                                         QStringLiteral("escp")};
     if (!devices.contains(device))
         return uso(QStringLiteral("Destino desconhecido: %1").arg(device));
+    if (device == QLatin1String("preview") && QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        err << QStringLiteral("--device preview precisa de uma tela (DISPLAY); sem ela, use --device pdf, "
+                              "text ou escp\n");
+        return 2;
+    }
     const QString saida = o.value(QStringLiteral("out"));
     if (device == QLatin1String("pdf") && saida.isEmpty())
         return uso(QStringLiteral("--device pdf exige --out ARQUIVO"));
@@ -234,17 +252,23 @@ int espelhoCommand(const QStringList& args, QTextStream& out, QTextStream& err) 
     if (!perguntar)
         anterior = ui::setPrintDialogResponder([](const ui::PrintDialogRequest&) { return true; });
     int rc = 0;
+    QStringList avisos;
     try {
-        const int quantas = imprimeEspelho(pedido, prepara, confere);
+        const int quantas = imprimeEspelho(pedido, prepara, confere, &avisos);
         (saida.isEmpty() && device == QLatin1String("text") ? err : out)
             << QStringLiteral("Espelho %1: %2 nota(s), %3 página(s).\n")
                    .arg(pedido.layout)
                    .arg(quantas)
                    .arg(paginas);
+    } catch (const BadOption& e) {
+        err << QString::fromUtf8(e.what()) << "\n";
+        rc = 2;
     } catch (const std::exception& e) {
         err << QStringLiteral("A impressão do espelho falhou: %1\n").arg(QString::fromUtf8(e.what()));
         rc = 1;
     }
+    for (const QString& aviso : avisos)
+        err << QStringLiteral("Aviso: %1\n").arg(aviso);
     if (!perguntar)
         ui::setPrintDialogResponder(anterior);
     return rc;

@@ -32,9 +32,12 @@ struct EspelhoPedido {
 //! Opens the demo database, writes the invoices' keys into QUENO.CLAUSULA_IN (CHAVE = 1), loads and
 //! binds the library, builds the host's form and lets prepara set its printer, calls the layout's export
 //! and lets confere look at the form, then clears the selection and releases the library. Returns the
-//! number of invoices; every failure, the export's own included, is thrown after the clean-up.
+//! number of invoices; every failure, the export's own included, is thrown after the clean-up. A
+//! clean-up that fails does not change the result: its message is added to avisos. A company that is
+//! not a company throws BadOption.
 int imprimeEspelho(const EspelhoPedido& pedido, const std::function<void(FormaEspelhoNotaSaida&)>& prepara,
-                   const std::function<void(FormaEspelhoNotaSaida&)>& confere = {});
+                   const std::function<void(FormaEspelhoNotaSaida&)>& confere = {},
+                   QStringList* avisos = nullptr);
 
 //! The usage lines of the command.
 extern const char* const kEspelhoUsage;

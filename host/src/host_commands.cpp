@@ -8,6 +8,7 @@
 #include "soap_command.h"
 
 #include <corvanta/core/format.h>
+#include <corvanta/core/settingsfile.h>
 #include <corvanta/db/database.h>
 #include <corvanta/db/error.h>
 #include <corvanta/db/query.h>
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 
 #include <exception>
 #include <memory>
@@ -49,8 +49,8 @@ QString usoCompleto() {
 }
 
 QString rolePasswordSetting() {
-    QSettings ini(hostSettingsFile(), QSettings::IniFormat);
-    return ini.value(QStringLiteral("database/role_password")).toString();
+    return core::SettingsFile::read(hostSettingsFile())
+        .value(QStringLiteral("database"), QStringLiteral("role_password"));
 }
 
 std::unique_ptr<db::Connection> abreDemo(const QString& path) {
@@ -97,7 +97,7 @@ int initDemo(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 core::Variant typedValue(const QString& text, QString* name, QString* problem) {
     const int eq = text.indexOf(QLatin1Char('='));
-    if (eq <= 0) {
+    if (eq < 0) {
         *problem = QStringLiteral("Parâmetro sem '=': %1").arg(text);
         return {};
     }
@@ -105,9 +105,13 @@ core::Variant typedValue(const QString& text, QString* name, QString* problem) {
     const QString value = text.mid(eq + 1);
     QString type;
     const int colon = left.indexOf(QLatin1Char(':'));
-    if (colon > 0) {
+    if (colon >= 0) {
         type = left.mid(colon + 1).toLower();
         left = left.left(colon);
+    }
+    if (left.isEmpty()) {
+        *problem = QStringLiteral("Parâmetro sem nome antes do '=': %1").arg(text);
+        return {};
     }
     *name = left;
     if (type.isEmpty()) {
@@ -204,13 +208,13 @@ int bind(const QStringList& args, QTextStream& out, QTextStream& err) {
     const QString user = o.value(QStringLiteral("user"), QStringLiteral("QUENO"));
     db::sqlite::setUserName(user);
     const QString company = o.value(QStringLiteral("company"), QStringLiteral("1"));
-    const auto companyNumber = core::strToFloat(company);
-    setHostCompany(conn.get(), companyNumber ? *companyNumber : 1.0);
-    writeSessionParameters(
+    const qint64 companyNumber = companyCode(conn.get(), company);
+    setHostCompany(conn.get(), double(companyNumber));
+    const SessionParameters session(
         conn.get(), {{QStringLiteral("SERVER NAME"), QStringLiteral("sqlite:") + path},
                      {QStringLiteral("USER NAME"), user},
                      {QStringLiteral("LANGUAGE"), o.value(QStringLiteral("language"), QStringLiteral("1"))},
-                     {QStringLiteral("DEFAULT COMPANY"), company}});
+                     {QStringLiteral("DEFAULT COMPANY"), QString::number(companyNumber)}});
 
     PatchLibrary lib;
     const QString libPath = libraryPath(o.value(QStringLiteral("library")));
@@ -272,6 +276,20 @@ std::unique_ptr<db::Connection> openDemo(const QString& path) {
     return abreDemo(path);
 }
 
+qint64 companyCode(db::Connection* connection, const QString& text) {
+    bool ok = false;
+    const qint64 code = text.trimmed().toLongLong(&ok, 10);
+    if (!ok)
+        throw BadOption(QStringLiteral("Código de empresa inválido: %1").arg(text).toStdString());
+    auto c = connection->execute(
+        QStringLiteral("select count(*) from QUENO_FIS.EMPRESA where CODIGO_EMPRESA = :empresa"),
+        {db::BoundParam{QStringLiteral("empresa"), core::Variant(code)}});
+    QVector<core::Variant> row;
+    if (!c->fetch(row) || row.value(0).toInt() == 0)
+        throw BadOption(QStringLiteral("Empresa não cadastrada: %1").arg(code).toStdString());
+    return code;
+}
+
 QString libraryPath(const QString& option) {
     if (!option.isEmpty())
         return option;
@@ -318,6 +336,9 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
         if (command.startsWith(QLatin1String("--")))
             return bind(args, out, err);
         err << QStringLiteral("Comando desconhecido: %1\n").arg(command) << usoCompleto();
+        return 2;
+    } catch (const BadOption& e) {
+        err << QString::fromUtf8(e.what()) << "\n";
         return 2;
     } catch (const std::exception& e) {
         err << QString::fromUtf8(e.what()) << "\n";

@@ -6,6 +6,7 @@
 #include <QTextStream>
 
 #include <memory>
+#include <stdexcept>
 
 namespace corvanta::host {
 
@@ -20,6 +21,16 @@ QString hostSettingsFile();
 //! Where the library is: --library, else CORVANTA_PATCH_LIBRARY, else ../lib beside the executable
 //! (a build tree), else the installed library's private folder.
 QString libraryPath(const QString& option);
+
+//! An option whose value cannot be used (exit code 2); the message names the value.
+class BadOption : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+//! The company that --company names: a whole number of a company of QUENO_FIS.EMPRESA. Throws BadOption
+//! ("Código de empresa inválido: abc", "Empresa não cadastrada: 77").
+qint64 companyCode(db::Connection* connection, const QString& text);
 
 //! Opens the demo database at path with the server routines installed; throws when it does not exist.
 std::unique_ptr<db::Connection> openDemo(const QString& path);

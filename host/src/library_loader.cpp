@@ -2,6 +2,8 @@
 
 #include <corvanta/core/variant.h>
 
+#include <QString>
+
 #include <dlfcn.h>
 
 #include <stdexcept>
@@ -26,6 +28,16 @@ void PatchLibrary::load(const QString& path) {
         throw std::runtime_error(std::string("Não foi possível carregar a biblioteca: ") + (e ? e : "?"));
     }
     exited_ = false;
+    for (const char* required : {"DBSync", "LibExit"}) {
+        if (!dlsym(handle_, required)) {
+            // Nothing was bound yet: unloading without LibExit leaves nothing behind.
+            dlclose(handle_);
+            handle_ = nullptr;
+            throw std::runtime_error(QStringLiteral("A biblioteca %1 não exporta %2")
+                                         .arg(path, QString::fromLatin1(required))
+                                         .toStdString());
+        }
+    }
 }
 
 void* PatchLibrary::symbol(const char* name) const {
@@ -58,8 +70,27 @@ void PatchLibrary::unload() {
     handle_ = nullptr;
 }
 
+void removeSessionParameters(db::Connection* connection) {
+    connection->execute(QStringLiteral("delete from queno.queno_session where NAME like '*BDE*%'"), {});
+}
+
+SessionParameters::SessionParameters(db::Connection* connection,
+                                     const std::vector<std::pair<QString, QString>>& params)
+    : connection_(connection) {
+    writeSessionParameters(connection, params);
+}
+
+SessionParameters::~SessionParameters() {
+    try {
+        removeSessionParameters(connection_);
+    } catch (...) {
+        // The next run removes them before writing its own.
+    }
+}
+
 void writeSessionParameters(db::Connection* connection,
                             const std::vector<std::pair<QString, QString>>& params) {
+    removeSessionParameters(connection);
     int position = 1;
     for (const auto& [name, value] : params) {
         connection->execute(

@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <unistd.h>
 
 int main(int argc, char** argv) {
@@ -28,8 +32,17 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
     QStringList args = QApplication::arguments();
     args.removeFirst();
-    const int rc = corvanta::host::run(args, out, err);
+    int rc = corvanta::host::run(args, out, err);
+    // What was written but could not reach the standard output (a full disk, a closed pipe) fails the run.
+    errno = 0;
     out.flush();
+    if (out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int error = errno ? errno : EIO;
+        err << QStringLiteral("Não foi possível escrever na saída padrão: %1\n")
+                   .arg(QString::fromLocal8Bit(std::strerror(error)));
+        if (rc == 0)
+            rc = 1;
+    }
     err.flush();
     return rc;
 }

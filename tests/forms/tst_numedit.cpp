@@ -134,6 +134,8 @@ private slots:
                                                              << "12" << 2 << 2;
         QTest::newRow("nothing in front of the sign") << 2 << "-5" << 0 << "7"
                                                       << "-5,00" << 0 << 1;
+        QTest::newRow("nothing in front of a sign standing alone") << 2 << "" << -1 << "-{HOME}7"
+                                                                   << "-" << 0 << 1;
         // Sign
         QTest::newRow("minus on positive keeps the caret by the digits") << 2 << "12,34" << 1 << "-"
                                                                          << "-12,34" << 2 << 0;

@@ -5,6 +5,7 @@
 #include <corvanta/report/report.h>
 #include <corvanta/ui/printdialog.h>
 
+#include <QDir>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -149,6 +150,8 @@ void TestReportDevices::pdfFileErrors_data() {
     QTest::addColumn<QString>("file");
     QTest::newRow("no file name") << QString();
     QTest::newRow("folder that does not exist") << QStringLiteral("/nonexistent/folder/out.pdf");
+    QTest::newRow("full device") << QStringLiteral("/dev/full");
+    QTest::newRow("a folder") << QStringLiteral("/tmp");
 }
 
 void TestReportDevices::pdfFileErrors() {
@@ -187,6 +190,9 @@ void TestReportDevices::pdfDataFailingMidRunDoesNotCrash() {
     report.setDeviceType(QStringLiteral("PDFFile"));
     report.setTextFileName(dir_.filePath(QStringLiteral("falha.pdf")));
     QVERIFY_THROWS_EXCEPTION(ReportError, report.print());
+    // Nothing half-written is left.
+    QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("*falha.pdf*")}, QDir::Files | QDir::Hidden),
+             QStringList());
     // The report still prints once its data reads.
     rows.failAfter = 1 << 30;
     QVERIFY(report.print());

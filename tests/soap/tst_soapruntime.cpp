@@ -97,6 +97,7 @@ private slots:
     void firstRegistrationWins();
     void methodAndParamInfo();
     void unknownOperationThrows();
+    void unregisteredUnitLeavesTheOthers();
     void infoTexts_data();
     void infoTexts();
 };
@@ -465,6 +466,40 @@ void TestSoapRuntime::unknownOperationThrows() {
     QVERIFY_THROWS_EXCEPTION(SoapError,
                              registry.registerParamInfo(iface, QStringLiteral("Nada"), QStringLiteral("p"),
                                                         QString(), QString(), 4));
+}
+
+void TestSoapRuntime::unregisteredUnitLeavesTheOthers() {
+    InvokableClassRegistry& interfaces = invokableRegistry();
+    RemotableTypeRegistry& types = remotableTypeRegistry();
+    const size_t interfacesBefore = interfaces.interfaces().size();
+    const size_t typesBefore = types.entries().size();
+    const QString ns = QStringLiteral("urn:tst:unload");
+    // What a unit of a library registers at load.
+    const QString loaded = QStringLiteral("UnidadeCarregada");
+    RemotableClass* pedido = RemotableClass::define(QStringLiteral("Pedido"), nullptr, loaded);
+    const ArrayType* lista = ArrayType::define(QStringLiteral("ListaPedido"), pedido, loaded);
+    pedido->addField(QStringLiteral("Itens"), lista, FlagOptional);
+    InterfaceType* iface = InterfaceType::define(QStringLiteral("IPedidos"), QUuid::createUuid(), loaded);
+    interfaces.registerInterface(iface, ns, QStringLiteral("utf-8"), QString(), QString());
+    types.registerXSClass(pedido, ns, pedido->name(), QString());
+    types.registerXSInfo(lista, ns, lista->name(), QString());
+    types.registerExternalPropName(pedido, QStringLiteral("Itens"), QStringLiteral("[ArrayItemName=\"i\"]"));
+    // Another unit registered after it, with a name of the first one's.
+    RemotableClass* outro = RemotableClass::define(QStringLiteral("Pedido"), nullptr, unit);
+    types.registerXSClass(outro, ns, QStringLiteral("Outro"), QStringLiteral("Pedido"));
+    QCOMPARE(types.findClass(ns, u"Pedido"), pedido);
+
+    unregisterTypes({pedido, lista, iface, ScalarType::builtIn(ScalarKind::Int)});
+    QCOMPARE(interfaces.interfaces().size(), interfacesBefore);
+    QVERIFY(!interfaces.findInterface(u"IPedidos"));
+    QCOMPARE(types.entries().size(), typesBefore + 1);
+    QVERIFY(!types.find(ns, u"ListaPedido"));
+    // The lookups follow the entries that moved; the built-in types stay.
+    QCOMPARE(types.findClass(ns, u"Pedido"), outro);
+    QCOMPARE(types.entryOf(outro)->name, QStringLiteral("Outro"));
+    QVERIFY(types.find(QString::fromUtf16(xmlSchemaNamespace), u"int"));
+    QCOMPARE(types.find(QString::fromUtf16(xmlSchemaNamespace), u"int")->type,
+             ScalarType::builtIn(ScalarKind::Int));
 }
 
 void TestSoapRuntime::infoTexts_data() {

@@ -5,6 +5,9 @@
 #include <corvanta/soap/registry.h>
 #include <corvanta/soap/remotable.h>
 
+#include <QSet>
+
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -82,7 +85,8 @@ const TypeInfo* resolve(const BindingTypes& types, TypeRef ref) {
     return type;
 }
 
-void registerBinding(const BindingDef& binding) {
+// Registers one binding; every type it makes goes into made, for its unregistration.
+void registerBinding(const BindingDef& binding, QSet<const TypeInfo*>& made) {
     const QString unit = text(binding.unit);
     BindingTypes types;
     types.enums.resize(enumCount);
@@ -99,6 +103,7 @@ void registerBinding(const BindingDef& binding) {
         for (std::uint32_t m = 0; m < e.memberCount; ++m)
             names.append(text(members[e.firstMember + m]));
         types.enums[def.index] = soap::EnumType::define(text(def.name), names, unit);
+        made.insert(types.enums[def.index]);
     }
     for (std::uint32_t i = 0; i < binding.classCount; ++i) {
         const ContractDef& c = contracts[classes[i].contract];
@@ -107,11 +112,14 @@ void registerBinding(const BindingDef& binding) {
         RemotableClass* complex = RemotableClass::define(text(classes[i].complexName), nullptr, unit, policy);
         types.complexClasses[classes[i].contract] = complex;
         elementClasses[i] = RemotableClass::define(text(classes[i].elementName), complex, unit);
+        made.insert(complex);
+        made.insert(elementClasses[i]);
     }
     for (std::uint32_t i = 0; i < binding.arrayCount; ++i) {
         const BindingTypeDef& def = bindingArrays[binding.firstArray + i];
         types.arrays[def.index] =
             soap::ArrayType::define(text(def.name), resolve(types, arrays[def.index].item), unit);
+        made.insert(types.arrays[def.index]);
     }
     for (std::uint32_t i = 0; i < binding.classCount; ++i) {
         const ContractDef& c = contracts[classes[i].contract];
@@ -125,6 +133,7 @@ void registerBinding(const BindingDef& binding) {
 
     soap::InterfaceType* iface =
         soap::InterfaceType::define(text(binding.interfaceName), QUuid::fromString(text(binding.guid)), unit);
+    made.insert(iface);
     for (std::uint32_t i = 0; i < binding.methodCount; ++i) {
         const MethodDef& m = methods[binding.firstMethod + i];
         soap::MethodType method;
@@ -184,23 +193,39 @@ void registerBinding(const BindingDef& binding) {
 
 } // namespace
 
+// One initialisation counter per binding unit, as the units keep them: only the first initialisation
+// registers, and the finalisation that brings the counter back to zero unregisters.
+namespace {
+std::mutex bindingsMutex;
+int initialisations[4] = {};
+// The types each binding made, freed when it is unregistered.
+QSet<const TypeInfo*> madeTypes[4];
+} // namespace
+
 void registerBindings() {
-    // One initialisation counter per binding unit, as the units keep them: only the first call registers.
-    static std::mutex mutex;
-    static int initialisations[4] = {};
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(bindingsMutex);
     std::vector<QString> texts(textCount);
     converted = &texts;
     try {
         for (std::uint32_t i = 0; i < bindingCount && i < 4; ++i) {
             if (initialisations[i]++ == 0)
-                registerBinding(bindings[i]);
+                registerBinding(bindings[i], madeTypes[i]);
         }
     } catch (...) {
         converted = nullptr;
         throw;
     }
     converted = nullptr;
+}
+
+void unregisterBindings() {
+    std::lock_guard lock(bindingsMutex);
+    for (std::uint32_t i = std::min<std::uint32_t>(bindingCount, 4); i-- > 0;) {
+        if (initialisations[i] > 0 && --initialisations[i] == 0) {
+            soap::unregisterTypes(madeTypes[i]);
+            madeTypes[i].clear();
+        }
+    }
 }
 
 } // namespace corvanta::webservices

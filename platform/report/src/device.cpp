@@ -2,7 +2,9 @@
 
 #include <corvanta/report/error.h>
 
-#include <QFile>
+#include <corvanta/core/outputfile.h>
+
+#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -55,8 +57,12 @@ void PaintDevicePageSink::endDocument() {
         painter_->end();
 }
 
+// QPdfWriter reports no failure of its file: the document is made in memory and written, checked, at
+// its end.
 struct PdfDevice::Writer {
-    explicit Writer(const QString& fileName) : writer(fileName) {}
+    explicit Writer(const QString& fileName) : out(fileName), writer(&buffer) {}
+    core::OutputFile out;
+    QBuffer buffer;
     QPdfWriter writer;
 };
 
@@ -71,19 +77,29 @@ PdfDevice::~PdfDevice() {
 }
 
 void PdfDevice::beginDocument(const PageSetup& setup) {
-    {
-        // QPdfWriter reports nothing about an unwritable file; find out before drawing a page.
-        QFile probe(fileName_);
-        if (!probe.open(QIODevice::WriteOnly))
-            throw ReportError(QStringLiteral("Não foi possível gravar o arquivo PDF '%1': %2")
-                                  .arg(fileName_, probe.errorString()));
+    // A path that cannot be written is found out before drawing a page.
+    try {
+        w_ = std::make_unique<Writer>(fileName_);
+    } catch (const core::FileError& e) {
+        throw ReportError(QString::fromUtf8(e.what()));
     }
-    w_ = std::make_unique<Writer>(fileName_);
+    w_->buffer.open(QIODevice::WriteOnly);
     w_->writer.setResolution(1200);
     w_->writer.setTitle(title_);
     w_->writer.setCreator(QStringLiteral("Corvanta"));
     w_->writer.setPageLayout(pageLayoutOf(setup));
     beginPainting(w_->writer, 1200, fileName_);
+}
+
+void PdfDevice::endDocument() {
+    PaintDevicePageSink::endDocument();
+    if (!w_)
+        return;
+    try {
+        w_->out.commit(w_->buffer.data());
+    } catch (const core::FileError& e) {
+        throw ReportError(QString::fromUtf8(e.what()));
+    }
 }
 
 void PrinterDevice::beginDocument(const PageSetup& setup) {

@@ -139,6 +139,10 @@ QString InvokableClassRegistry::soapAction(const InterfaceType* type, QStringVie
     return QString();
 }
 
+void InvokableClassRegistry::unregisterTypes(const QSet<const TypeInfo*>& types) {
+    std::erase_if(m_entries, [&](const auto& e) { return types.contains(e->type); });
+}
+
 RemotableTypeRegistry::RemotableTypeRegistry() = default;
 RemotableTypeRegistry::~RemotableTypeRegistry() = default;
 
@@ -179,6 +183,23 @@ void RemotableTypeRegistry::registerExternalPropName(const RemotableClass* cls, 
             QStringLiteral("Class %1 has no property %2").arg(cls ? cls->name() : QString(), property));
     }
     m_propNames[cls].emplace_back(property, externalName);
+}
+
+void RemotableTypeRegistry::unregisterTypes(const QSet<const TypeInfo*>& types) {
+    std::erase_if(m_entries, [&](const TypeEntry& e) { return types.contains(e.type); });
+    for (auto it = m_propNames.begin(); it != m_propNames.end();) {
+        if (types.contains(it.key()))
+            it = m_propNames.erase(it);
+        else
+            ++it;
+    }
+    // The lookups point at positions; those after a removed entry moved.
+    m_firstByXmlName.clear();
+    m_firstByType.clear();
+    for (int i = 0; i < int(m_entries.size()); ++i) {
+        const TypeEntry& e = m_entries[size_t(i)];
+        remember(lookupKey(e.nameSpace, e.xmlName()), e.type, i);
+    }
 }
 
 const TypeEntry* RemotableTypeRegistry::find(QStringView nameSpace, QStringView xmlName) const {

@@ -20,6 +20,28 @@ void RuntimeState::adopt(std::unique_ptr<TypeInfo> type) {
     m_owned.push_back(std::move(type));
 }
 
+void RuntimeState::release(const QSet<const TypeInfo*>& types) {
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_owned, [&](const auto& type) {
+        return types.contains(type.get()) && type->unitName() != unitOfRuntime();
+    });
+}
+
+void unregisterTypes(const QSet<const TypeInfo*>& types) {
+    QSet<const TypeInfo*> own = types;
+    // The runtime's own types stay for the life of the process.
+    for (auto it = own.begin(); it != own.end();) {
+        if ((*it)->unitName() == unitOfRuntime())
+            it = own.erase(it);
+        else
+            ++it;
+    }
+    RuntimeState& state = RuntimeState::instance();
+    state.invokable.unregisterTypes(own);
+    state.types.unregisterTypes(own);
+    state.release(own);
+}
+
 void RuntimeState::registerBuiltIns() {
     const QString xs = QString::fromUtf16(xmlSchemaNamespace);
     const std::pair<ScalarKind, const char*> scalarNames[] = {

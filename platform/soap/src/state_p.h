@@ -17,6 +17,8 @@ public:
     static RuntimeState& instance();
 
     void adopt(std::unique_ptr<TypeInfo> type);
+    //! Frees those of the types that the runtime owns, except its built-in ones.
+    void release(const QSet<const TypeInfo*>& types);
 
     InvokableClassRegistry invokable;
     RemotableTypeRegistry types;

@@ -2,9 +2,10 @@
 
 #include "runs_p.h"
 
+#include <corvanta/core/outputfile.h>
+
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -146,10 +147,11 @@ void EscpDevice::output(const Document& doc) {
         submitRawJob(lpProgram_, target_, data, doc.setup.NumerodeCopias, doc.setup.jobTitle);
         return;
     }
-    QSaveFile file(target_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw TextPrintError(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(target_, file.errorString()));
+    try {
+        core::OutputFile::write(target_, data);
+    } catch (const core::FileError& e) {
+        throw TextPrintError(QString::fromUtf8(e.what()));
+    }
 }
 
 void submitRawJob(const QString& lpProgram, const QString& queue, const QByteArray& data, int copies,

@@ -1,6 +1,6 @@
 #include <corvanta/textprint/device.h>
 
-#include <QSaveFile>
+#include <corvanta/core/outputfile.h>
 
 namespace corvanta::textprint {
 
@@ -23,10 +23,11 @@ QString TextDevice::render(const Document& doc) {
 
 void TextDevice::output(const Document& doc) {
     const QByteArray data = render(doc).toUtf8();
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw TextPrintError(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path_, file.errorString()));
+    try {
+        core::OutputFile::write(path_, data);
+    } catch (const core::FileError& e) {
+        throw TextPrintError(QString::fromUtf8(e.what()));
+    }
 }
 
 } // namespace corvanta::textprint

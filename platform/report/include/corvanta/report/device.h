@@ -51,6 +51,8 @@ public:
     explicit PdfDevice(const QString& fileName, const QString& title = {});
     ~PdfDevice() override;
     void beginDocument(const PageSetup& setup) override;
+    //! Writes the file; throws ReportError with the system's reason when it cannot (no file is left).
+    void endDocument() override;
 
 private:
     struct Writer;

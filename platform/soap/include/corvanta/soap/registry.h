@@ -5,6 +5,7 @@
 #include <QFlags>
 #include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <utility>
@@ -95,6 +96,8 @@ public:
     const InterfaceEntry* findInterface(const QUuid& guid) const;
     //! The action of one operation: the pattern with the operation's name put in.
     QString soapAction(const InterfaceType* type, QStringView method) const;
+    //! Removes the interfaces of those types (see unregisterTypes()).
+    void unregisterTypes(const QSet<const TypeInfo*>& types);
 
 private:
     InterfaceEntry& entry(const InterfaceType* type);
@@ -147,6 +150,8 @@ public:
     std::vector<std::pair<QString, QString>> externalPropNames(const RemotableClass* cls) const;
     //! The external name of a property of cls or of a class it derives from; empty when none.
     QString externalPropName(const RemotableClass* cls, QStringView property) const;
+    //! Removes the registrations of those types (see unregisterTypes()).
+    void unregisterTypes(const QSet<const TypeInfo*>& types);
 
 private:
     void remember(const QPair<QString, QString>& key, const TypeInfo* type, int index);
@@ -161,6 +166,12 @@ private:
 InvokableClassRegistry& invokableRegistry();
 //! The remotable-type registry (see invokableRegistry()).
 RemotableTypeRegistry& remotableTypeRegistry();
+
+//! Undoes what a unit registered, as its finalisation does when the library that holds it is unloaded:
+//! the interfaces and registrations of those types (made by the runtime's define functions) leave both
+//! registries and the types are freed. None of them may be used afterwards; every other registration
+//! stays as it was. The runtime's built-in types are never freed.
+void unregisterTypes(const QSet<const TypeInfo*>& types);
 
 //! An information text: "[Key=\"value\", Key2=\"value2\"]"; empty for no pairs.
 QString infoText(const std::vector<std::pair<QString, QString>>& pairs);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+namespace corvanta::core {
+
+//! A file the system could not write; the message (UTF-8, Portuguese) names the file and the system's
+//! reason ("No space left on device").
+class FileError : public std::runtime_error {
+public:
+    explicit FileError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+//! A file written for the user (an export, a PDF, text pages). What the path names decides how:
+//! - a regular file or a new path: the content goes to a temporary file beside it, which replaces the
+//!   target only once complete and on disk (a link is followed: the file it points to is replaced);
+//! - a character device or a pipe (/dev/stdout, /dev/lp0, a FIFO): written directly as a stream, never
+//!   replaced;
+//! - anything else (a folder, a block device, a socket): refused.
+//! Every write, the flush and the close are checked; a failure throws FileError and leaves no partial
+//! file behind (an earlier file at the path stays as it was). Not copyable; an object that was not
+//! committed removes its temporary file.
+class OutputFile {
+public:
+    //! Prepares the output; throws FileError for a refused path or when no temporary file can be made.
+    explicit OutputFile(const QString& path);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    //! The file to write the content to, for code that writes by file name (libraries): a temporary
+    //! file, empty and closed, beside the target (or in the temporary folder for a stream).
+    QString temporaryPath() const { return temporary_; }
+    //! True when the target is a device or a pipe written as a stream.
+    bool isStream() const { return stream_; }
+    //! Puts what the temporary file holds in place; throws FileError when it cannot. Once only.
+    void commit();
+    //! Puts data in place (the temporary file's content is replaced by it); throws FileError.
+    void commit(const QByteArray& data);
+
+    //! Writes data to path as described above.
+    static void write(const QString& path, const QByteArray& data);
+
+private:
+    OutputFile(const QString& path, bool temporaryForStream);
+
+    QString path_;      // as the caller named it, for messages
+    QString target_;    // what is written: the file a link points to
+    QString temporary_; // empty for a stream written by write()
+    bool stream_ = false;
+    bool done_ = false;
+};
+
+} // namespace corvanta::core

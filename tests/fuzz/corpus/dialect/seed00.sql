@@ -1,0 +1,1 @@
+select nvl(a.x, 0) + decode(b.y, 1, 'um', 2, 'dois', 'outro') from queno_fis.empresa a, queno.config_queno b where a.codigo_empresa = b.codigo(+)

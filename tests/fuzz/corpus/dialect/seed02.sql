@@ -1,0 +1,1 @@
+select to_char(sysdate, 'DD/MM/YYYY HH24:MI:SS'), to_char(1234.5, 'FM999G990D00') from dual

@@ -1,0 +1,1 @@
+delete queno.queno_session where name like '*BDE*%'

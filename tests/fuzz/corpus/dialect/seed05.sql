@@ -1,0 +1,1 @@
+select * from (select rownum r, t.* from queno_ven.nota_saida t where rownum <= 10) where r > 2 order by 1 desc

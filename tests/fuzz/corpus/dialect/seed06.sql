@@ -1,0 +1,1 @@
+select count(*), sum(valor), max(data) from queno_ven.nota_saida where data between to_date('01/01/2026','dd/mm/yyyy') and trunc(sysdate) - 1 group by codigo_empresa having count(*) > 1

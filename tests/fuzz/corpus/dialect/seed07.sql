@@ -1,0 +1,1 @@
+insert into QUENO.CLAUSULA_IN (NUMERO, CHAVE) values (:numero, 1)

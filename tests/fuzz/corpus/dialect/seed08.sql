@@ -1,0 +1,1 @@
+select substr(x, 1, 3) || lpad(y, 5, '0') || chr(10), instr(x, ',') from t where x in (select numero from queno.clausula_in where chave = 1)

@@ -1,0 +1,1 @@
+select case when a > 0 then 'p' when a < 0 then 'n' else 'z' end, nvl2(a, 1, 2), add_months(sysdate, -3), last_day(sysdate) from dual

@@ -1,0 +1,1 @@
+update queno.config_queno set calculo_faturamento = 'S' where exists (select 1 from dual)

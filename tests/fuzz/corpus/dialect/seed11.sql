@@ -1,0 +1,1 @@
+select ((((1)))) + -(-2) * 3 / 4 from dual union all select 5 from dual minus select 6 from dual
