@@ -3,6 +3,7 @@
 #include "host_commands.h"
 #include "host_options.h"
 
+#include <corvanta/core/settingsfile.h>
 #include <corvanta/db/database.h>
 #include <corvanta/db/error.h>
 #include <corvanta/db/query.h>
@@ -12,7 +13,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 #include <sys/stat.h>
 
@@ -84,17 +84,18 @@ struct InstallationSettings {
 };
 
 InstallationSettings readInstallationSettings(const QString& path) {
-    QSettings ini(path, QSettings::IniFormat);
+    const core::SettingsFile ini = core::SettingsFile::read(path);
+    const QString db = QStringLiteral("database");
     InstallationSettings s;
-    s.hasDatabaseSection = ini.childGroups().contains(QStringLiteral("database"));
-    ini.beginGroup(QStringLiteral("database"));
-    s.serverName = ini.value(QStringLiteral("server_name")).toString();
-    s.userName = ini.value(QStringLiteral("user_name")).toString();
-    s.password = ini.value(QStringLiteral("password")).toString();
-    s.roleName = ini.value(QStringLiteral("role_name")).toString();
+    for (const char* key : {"server_name", "user_name", "password", "role_name", "role_password"})
+        s.hasDatabaseSection = s.hasDatabaseSection || ini.contains(db, QString::fromLatin1(key));
+    s.serverName = ini.value(db, QStringLiteral("server_name"));
+    s.userName = ini.value(db, QStringLiteral("user_name"));
+    s.password = ini.value(db, QStringLiteral("password"));
+    s.roleName = ini.value(db, QStringLiteral("role_name"));
     if (s.roleName.isEmpty())
         s.roleName = QStringLiteral("QUENO_USER");
-    s.rolePassword = ini.value(QStringLiteral("role_password")).toString();
+    s.rolePassword = ini.value(db, QStringLiteral("role_password"));
     return s;
 }
 
@@ -126,7 +127,7 @@ int checkCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
 
     const InstallationSettings s = readInstallationSettings(path);
     if (!s.hasDatabaseSection)
-        r.falha(QStringLiteral("seção [database] ausente"));
+        r.falha(QStringLiteral("seção [database] ausente ou vazia"));
     if (s.serverName.isEmpty())
         r.falha(QStringLiteral("server_name ausente: informe a fonte de dados ODBC (ou sqlite:ARQUIVO)"));
     else

@@ -12,7 +12,7 @@ using namespace corvanta::host;
 
 namespace {
 const char* const kOdbcDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
-const QString kRolePassword = QStringLiteral("Papel-Secreto_1");
+const QString kRolePassword = QStringLiteral("Papel;Secreto#1");
 const QString kUserPassword = QStringLiteral("SenhaDoUsuario9");
 } // namespace
 
@@ -89,7 +89,7 @@ void TestCheckCommand::check_data() {
         << QStringList{QStringLiteral("[FALHA] o arquivo pode ser lido por outros usuários"),
                        QStringLiteral("(modo 0644): use chmod 600")};
     QTest::newRow("keys missing") << QStringLiteral("[outra]\nx=1\n") << true << false << 1
-                                  << QStringList{QStringLiteral("[FALHA] seção [database] ausente"),
+                                  << QStringList{QStringLiteral("[FALHA] seção [database] ausente ou vazia"),
                                                  QStringLiteral("[FALHA] server_name ausente"),
                                                  QStringLiteral("[FALHA] role_password ausente")};
     QTest::newRow("database file missing")
