@@ -1,10 +1,12 @@
 #include "host_commands.h"
 
 #include "contabil_command.h"
+#include "desktop.h"
 #include "espelho_command.h"
 #include "host_options.h"
 #include "library_loader.h"
 #include "soap_command.h"
+#include "sql_console.h"
 
 #include <corvanta/core/format.h>
 #include <corvanta/db/database.h>
@@ -175,9 +177,7 @@ int sql(const QStringList& args, QTextStream& out, QTextStream& err) {
         }
         q.paramByName(name).setValue(v);
     }
-    static const QRegularExpression returnsRows(QStringLiteral("^\\s*(\\(\\s*)*(select|with)\\b"),
-                                                QRegularExpression::CaseInsensitiveOption);
-    if (!returnsRows.match(q.sqlText()).hasMatch()) {
+    if (!retornaLinhas(q.sqlText())) {
         q.execSql();
         return 0;
     }
@@ -305,7 +305,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
             return rc;
         }
         if (command.startsWith(QLatin1String("--")))
-            return bind(args, out, err);
+            return executaDesktop(args, out, err, [&] { return bind(args, out, err); });
         err << QStringLiteral("Comando desconhecido: %1\n").arg(command) << usoCompleto();
         return 2;
     } catch (const std::exception& e) {
