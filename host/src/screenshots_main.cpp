@@ -12,6 +12,7 @@
 #include <corvanta/db/query.h>
 #include <corvanta/ui/application.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -37,8 +38,10 @@ void salva(QWidget* w, const QString& nome) {
         g_err << "Não foi possível gravar " << arquivo << "\n";
 }
 
-// Runs acao, which opens modal windows; each one found gets a picture named after it, then is closed.
-void fotografaModais(const std::function<void()>& acao, const QStringList& nomes) {
+// Runs acao, which opens modal windows; each one found gets a picture named after it, then depois
+// (when given) runs on it before it is closed.
+void fotografaModais(const std::function<void()>& acao, const QStringList& nomes,
+                     const std::function<void(QWidget*)>& depois = {}) {
     int vistos = 0;
     QWidget* ultimo = nullptr;
     QTimer timer;
@@ -51,6 +54,8 @@ void fotografaModais(const std::function<void()>& acao, const QStringList& nomes
         QTimer::singleShot(400, modal, [&, modal] {
             salva(modal, nomes.value(vistos, QStringLiteral("janela%1").arg(vistos)));
             ++vistos;
+            if (depois && vistos == 1)
+                depois(modal);
             modal->close();
         });
     });
@@ -88,7 +93,14 @@ int main(int argc, char** argv) {
         seletor->close();
 
         // The accounting road: invoice 13 fails with CTB_ONLINE and the report of inconsistencies opens.
-        fotografaModais([&] { janela.contabiliza(13); }, {QStringLiteral("relatorio-inconsistencias")});
+        // Its print button shows Qt's own print dialog, in Portuguese.
+        fotografaModais([&] { janela.contabiliza(13); },
+                        {QStringLiteral("relatorio-inconsistencias"), QStringLiteral("dialogo-de-impressao")},
+                        [](QWidget* relatorio) {
+                            if (auto* imprime =
+                                    relatorio->findChild<QAbstractButton*>(QStringLiteral("B_Imprime")))
+                                imprime->click();
+                        });
         // Any other database failure: the library's error dialog with the text the database gives.
         fotografaModais(
             [&] {
