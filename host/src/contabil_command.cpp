@@ -32,20 +32,6 @@ const QString kLimpeza =
     QStringLiteral("BEGIN  QUENO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
                    "QUENO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
 
-// Runs the accounting; the raw message of its failure, empty when the invoice was accounted.
-QString contabilizar(qint64 nota, std::exception_ptr* falha) {
-    db::Query q(kAlias);
-    q.setSql(QStringLiteral("BEGIN QUENO_FIS.PKG_CONTABILIZACAO.CONTABILIZA_NOTA_SAIDA(:nota); END;"));
-    q.paramByName(QStringLiteral("nota")).setAsInteger(nota);
-    try {
-        q.execSql();
-    } catch (const db::DatabaseError& e) {
-        *falha = std::current_exception();
-        return e.message();
-    }
-    return QString();
-}
-
 void executar(const QString& sql) {
     db::Query q(kAlias);
     q.setSql(sql);
@@ -80,6 +66,19 @@ void listarInconsistencias(QTextStream& out) {
 }
 
 } // namespace
+
+QString contabilizaNotaSaida(const QString& alias, qint64 nota, std::exception_ptr* falha) {
+    db::Query q(alias);
+    q.setSql(QStringLiteral("BEGIN QUENO_FIS.PKG_CONTABILIZACAO.CONTABILIZA_NOTA_SAIDA(:nota); END;"));
+    q.paramByName(QStringLiteral("nota")).setAsInteger(nota);
+    try {
+        q.execSql();
+    } catch (const db::DatabaseError& e) {
+        *falha = std::current_exception();
+        return e.message();
+    }
+    return QString();
+}
 
 int contabilCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     QString arquivo, notaTexto, biblioteca;
@@ -132,7 +131,7 @@ int contabilCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         lib.dbSync(conn.get());
     }
     std::exception_ptr falha;
-    const QString bruta = contabilizar(nota, &falha);
+    const QString bruta = contabilizaNotaSaida(kAlias, nota, &falha);
     if (!falha) {
         out << QStringLiteral("Nota %1 contabilizada sem inconsistências.\n").arg(nota);
         return 0;

@@ -3,10 +3,16 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <exception>
+
 namespace corvanta::host {
 
 //! Usage text of the command, in the host's usage style.
 extern const char* const kContabilUsage;
+
+//! Runs the online accounting of the issued invoice with key nota on the database named alias; the raw
+//! message of its failure (kept in falha), empty when the invoice was accounted.
+QString contabilizaNotaSaida(const QString& alias, qint64 nota, std::exception_ptr* falha);
 
 //! "corvanta-host contabilizar --db ARQUIVO --nota SEQUENCIAL [--janela] [--library ARQUIVO]": runs the
 //! online accounting of an issued invoice of the demo database (invoice 13 fails with CTB_ONLINE).

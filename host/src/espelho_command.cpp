@@ -102,18 +102,63 @@ public:
     }
 };
 
-void gravaSelecao(const std::vector<NotaEscolhida>& notas) {
-    db::Query q(QString::fromLatin1(kAlias));
+void gravaSelecao(const QString& alias, const std::vector<qint64>& sequenciais) {
+    db::Query q(alias);
+    // A selection an earlier run could not clear goes here, before this run's.
     q.setSql(QStringLiteral("DELETE FROM QUENO.CLAUSULA_IN WHERE CHAVE = 1"));
     q.execSql();
     q.setSql(QStringLiteral("INSERT INTO QUENO.CLAUSULA_IN (NUMERO, CHAVE) VALUES (:numero, 1)"));
-    for (const NotaEscolhida& n : notas) {
-        q.paramByName(QStringLiteral("numero")).setAsInteger(n.sequencial);
+    for (const qint64 sequencial : sequenciais) {
+        q.paramByName(QStringLiteral("numero")).setAsInteger(sequencial);
         q.execSql();
     }
 }
 
 } // namespace
+
+QStringList layoutsEspelho() {
+    QStringList nomes;
+    for (const auto& [nome, exportacao] : exportacoes())
+        nomes << nome;
+    return nomes;
+}
+
+void imprimeSelecionadas(PatchLibrary& lib, const QString& hostAlias, const QString& layout,
+                         const std::vector<qint64>& sequenciais, double empresa,
+                         const std::function<void(FormaEspelhoNotaSaida&)>& prepara,
+                         const std::function<void(FormaEspelhoNotaSaida&)>& confere, QStringList* avisos) {
+    const auto exportacao = exportacoes().find(layout.toLower());
+    if (exportacao == exportacoes().end())
+        throw std::invalid_argument(QStringLiteral("Layout desconhecido: %1").arg(layout).toStdString());
+    auto imprime = reinterpret_cast<ExImpressaoNotaEspelhoProc>(lib.symbol(exportacao->second));
+    gravaSelecao(hostAlias, sequenciais);
+    std::exception_ptr falha;
+    try {
+        auto forma = std::make_unique<FormaEspelhoNotaSaida>(hostAlias, empresa);
+        if (prepara)
+            prepara(*forma);
+        TF_Espelho_Nota_Saida* variavel = forma.get();
+        imprime(&variavel);
+        if (confere)
+            confere(*forma);
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    // The selection is the host's to clear, whatever happened to the run. The print's result is what
+    // counts: a clear-up that fails is a warning, and the next run clears the selection before its own.
+    try {
+        db::Query limpa(hostAlias);
+        limpa.setSql(QStringLiteral("DELETE FROM QUENO.CLAUSULA_IN WHERE CHAVE = 1"));
+        limpa.execSql();
+    } catch (const std::exception& e) {
+        if (avisos)
+            *avisos << QStringLiteral("A seleção de notas não pôde ser apagada (será apagada na próxima "
+                                      "impressão): %1")
+                           .arg(QString::fromUtf8(e.what()));
+    }
+    if (falha)
+        std::rethrow_exception(falha);
+}
 
 int imprimeEspelho(const EspelhoPedido& pedido, const std::function<void(FormaEspelhoNotaSaida&)>& prepara,
                    const std::function<void(FormaEspelhoNotaSaida&)>& confere, QStringList* avisos) {
@@ -141,36 +186,18 @@ int imprimeEspelho(const EspelhoPedido& pedido, const std::function<void(FormaEs
                                     {QStringLiteral("USER NAME"), pedido.user},
                                     {QStringLiteral("LANGUAGE"), pedido.language},
                                     {QStringLiteral("DEFAULT COMPANY"), core::floatToStr(empresa)}});
-    // A selection an earlier run could not clear goes here, before this run's.
-    gravaSelecao(notas);
-
     PatchLibrary lib;
     lib.load(libraryPath(pedido.library));
     std::exception_ptr falha;
     try {
         lib.dbSync(conn.get());
-        auto forma = std::make_unique<FormaEspelhoNotaSaida>(QString::fromLatin1(kAlias), empresa);
-        if (prepara)
-            prepara(*forma);
-        TF_Espelho_Nota_Saida* variavel = forma.get();
-        auto imprime = reinterpret_cast<ExImpressaoNotaEspelhoProc>(lib.symbol(exportacao->second));
-        imprime(&variavel);
-        if (confere)
-            confere(*forma);
+        std::vector<qint64> chaves;
+        for (const NotaEscolhida& n : notas)
+            chaves.push_back(n.sequencial);
+        imprimeSelecionadas(lib, QString::fromLatin1(kAlias), pedido.layout, chaves, empresa, prepara,
+                            confere, avisos);
     } catch (...) {
         falha = std::current_exception();
-    }
-    // The selection is the host's to clear, whatever happened to the run. The print's result is what
-    // counts: a clear-up that fails is a warning, and the next run clears the selection before its own.
-    try {
-        db::Query limpa(QString::fromLatin1(kAlias));
-        limpa.setSql(QStringLiteral("DELETE FROM QUENO.CLAUSULA_IN WHERE CHAVE = 1"));
-        limpa.execSql();
-    } catch (const std::exception& e) {
-        if (avisos)
-            *avisos << QStringLiteral("A seleção de notas não pôde ser apagada (será apagada na próxima "
-                                      "impressão): %1")
-                           .arg(QString::fromUtf8(e.what()));
     }
     lib.unload();
     if (falha)

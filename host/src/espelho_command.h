@@ -6,6 +6,7 @@
 #include <QTextStream>
 
 #include <functional>
+#include <vector>
 
 namespace corvanta::host {
 
@@ -38,6 +39,22 @@ struct EspelhoPedido {
 int imprimeEspelho(const EspelhoPedido& pedido, const std::function<void(FormaEspelhoNotaSaida&)>& prepara,
                    const std::function<void(FormaEspelhoNotaSaida&)>& confere = {},
                    QStringList* avisos = nullptr);
+
+class PatchLibrary;
+
+//! The print itself, shared by the command and the host's window: on a library already bound to the
+//! connection behind hostAlias, writes the invoice keys (SEQUENCIAL_NOTA_SAIDA) into QUENO.CLAUSULA_IN,
+//! builds the host's form for empresa and lets prepara set its printer, calls the layout's export and
+//! lets confere look at the form, then clears the selection. Failures are thrown after the clean-up; a
+//! clean-up that fails is a warning added to avisos (the next print clears the selection first).
+void imprimeSelecionadas(PatchLibrary& lib, const QString& hostAlias, const QString& layout,
+                         const std::vector<qint64>& sequenciais, double empresa,
+                         const std::function<void(FormaEspelhoNotaSaida&)>& prepara,
+                         const std::function<void(FormaEspelhoNotaSaida&)>& confere = {},
+                         QStringList* avisos = nullptr);
+
+//! The layouts known to the host, by name (morvine, perusa, ...).
+QStringList layoutsEspelho();
 
 //! The usage lines of the command.
 extern const char* const kEspelhoUsage;

@@ -2,10 +2,12 @@
 
 #include "check_command.h"
 #include "contabil_command.h"
+#include "desktop.h"
 #include "espelho_command.h"
 #include "host_options.h"
 #include "library_loader.h"
 #include "soap_command.h"
+#include "sql_console.h"
 
 #include <corvanta/core/format.h>
 #include <corvanta/core/settingsfile.h>
@@ -170,9 +172,7 @@ int sql(const QStringList& args, QTextStream& out, QTextStream& err) {
         }
         q.paramByName(name).setValue(v);
     }
-    static const QRegularExpression returnsRows(QStringLiteral("^\\s*(\\(\\s*)*(select|with)\\b"),
-                                                QRegularExpression::CaseInsensitiveOption);
-    if (!returnsRows.match(q.sqlText()).hasMatch()) {
+    if (!retornaLinhas(q.sqlText())) {
         q.execSql();
         return 0;
     }
@@ -334,7 +334,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
             return rc;
         }
         if (command.startsWith(QLatin1String("--")))
-            return bind(args, out, err);
+            return executaDesktop(args, out, err, [&] { return bind(args, out, err); });
         err << QStringLiteral("Comando desconhecido: %1\n").arg(command) << usoCompleto();
         return 2;
     } catch (const BadOption& e) {

@@ -1,6 +1,7 @@
 // corvanta-host: the reference host. It loads libcorvanta_patch.so as the ERP does, hands it its
 // connection and parameters, and offers the library's features and a few tools on the command line.
 
+#include "desktop.h"
 #include "host_commands.h"
 
 #include <QApplication>
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("corvanta-host"));
+    // Qt's own dialogs (print, files, buttons) speak the plants' language from the start.
+    corvanta::host::instalaTraducoesQt(1);
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = QApplication::arguments();

@@ -336,6 +336,10 @@ std::unique_ptr<Connection> openSqlite(Session* session, const QString& path) {
     }
     sqlite3_busy_timeout(state->db, 5000);
     sqlite3_extended_result_codes(state->db, 1);
+    // Write-ahead log: a reader (a preview, a grid) never blocks a writer of another window or
+    // process. The mode stays in the file; where it cannot be set (read-only, in memory) the
+    // database keeps its journal, so the answer is not checked.
+    sqlite3_exec(state->db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     dialect::registerSqliteFunctions(state->db, [] { return sqlite::userName(); });
     for (const auto& init : sqlite::initializers())
         init(state->db);

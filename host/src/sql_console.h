@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPlainTextEdit;
+class QTableView;
+
+namespace corvanta::host {
+
+class ModeloConsulta;
+
+//! True when a statement returns rows (it starts with SELECT or WITH, after any opening parentheses).
+bool retornaLinhas(const QString& sql);
+
+//! "Consulta SQL": a statement in the system's Oracle dialect, run on the host's own connection (the
+//! database named alias); rows go to a grid, other statements tell that they ran, and a failure shows
+//! the database's own message. Rows are read up to a limit and the statement is closed at once, so a
+//! console left open never holds the connection.
+class ConsoleSql : public QDialog {
+    Q_OBJECT
+public:
+    explicit ConsoleSql(const QString& alias, QWidget* parent = nullptr);
+
+    //! Most rows shown for one statement.
+    static constexpr int kLimite = 10000;
+
+    void setSql(const QString& sql);
+    //! Runs the statement; false when it failed (the message is in a box and on the status line).
+    bool executa();
+    QString situacao() const;
+    ModeloConsulta* modelo() const { return modelo_; }
+
+private:
+    QString alias_;
+    QPlainTextEdit* sql_ = nullptr;
+    QTableView* grade_ = nullptr;
+    ModeloConsulta* modelo_ = nullptr;
+    QLabel* situacao_ = nullptr;
+};
+
+} // namespace corvanta::host
