@@ -37,8 +37,6 @@
 
 namespace corvanta::host {
 
-namespace {} // namespace
-
 QString JanelaPrincipal::alias() {
     return QStringLiteral("Corvanta_Host_Janela");
 }
