@@ -609,6 +609,105 @@ private slots:
             QCOMPARE(r.columns, columns);
     }
 
+    // Statements Oracle refuses, and input too deep or too long for any statement: a clear error, never a
+    // crash, a silent answer or minutes of work.
+    void refused_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("error");
+        auto nested = [](const QString& open, const QString& inner, const QString& close, int n) {
+            return QStringLiteral("select ") + open.repeated(n) + inner + close.repeated(n) +
+                   QStringLiteral(" x from dual");
+        };
+        auto chain = [](const QString& term, const QString& op, int n) {
+            QStringList terms;
+            for (int i = 0; i < n; ++i)
+                terms << term;
+            return terms.join(op);
+        };
+        QTest::newRow("5,500 nested parentheses")
+            << nested(QStringLiteral("("), QStringLiteral("1"), QStringLiteral(")"), 5500)
+            << QStringLiteral("mais de 30 níveis aninhados");
+        QTest::newRow("NVL 10,000 deep")
+            << nested(QStringLiteral("nvl("), QStringLiteral("1"), QStringLiteral(", 1)"), 10000)
+            << QStringLiteral("mais de 30 níveis aninhados");
+        QTest::newRow("1,000 nested scalar subqueries")
+            << nested(QStringLiteral("(select "), QStringLiteral("1"), QStringLiteral(" from dual)"), 1000)
+            << QStringLiteral("mais de 30 níveis aninhados");
+        QTest::newRow("60,000 minus signs")
+            << nested(QStringLiteral("- "), QStringLiteral("1"), QString(), 60000)
+            << QStringLiteral("mais de 30 níveis aninhados");
+        QTest::newRow("15,000 OR terms") << QStringLiteral("select 1 x from dual where ") +
+                                                chain(QStringLiteral("1 = 1"), QStringLiteral(" or "), 15000)
+                                         << QStringLiteral("mais de 500 termos ligados por OR");
+        QTest::newRow("60,000 + terms")
+            << QStringLiteral("select ") + chain(QStringLiteral("1"), QStringLiteral(" + "), 60000) +
+                   QStringLiteral(" x from dual")
+            << QStringLiteral("mais de 500 termos ligados por + e -");
+        QTest::newRow("20,000 || terms")
+            << QStringLiteral("select ") + chain(QStringLiteral("'a'"), QStringLiteral(" || "), 20000) +
+                   QStringLiteral(" x from dual")
+            << QStringLiteral("mais de 500 termos ligados por ||");
+        // Oracle's errors
+        QTest::newRow("WHERE without a condition")
+            << QStringLiteral("DELETE QUENO.CLAUSULA_IN WHERE CHAVE") << QStringLiteral("ORA-00920");
+        QTest::newRow("WHERE 1") << QStringLiteral("select 1 x from dual where 1")
+                                 << QStringLiteral("ORA-00920");
+        QTest::newRow("condition in the select list")
+            << QStringLiteral("select 1 = 1 x from dual") << QStringLiteral("ORA-00923");
+        QTest::newRow("DISTINCT after an item")
+            << QStringLiteral("select 1 distinct from dual") << QStringLiteral("ORA-00923");
+        QTest::newRow("block without the final semicolon")
+            << QStringLiteral("BEGIN NULL; END") << QStringLiteral("Erro de sintaxe");
+        QTest::newRow("text that is no number in arithmetic")
+            << QStringLiteral("select 'abc' + 1 x from dual")
+            << QStringLiteral("ORA-01722: invalid number: 'abc'");
+        QTest::newRow("POWER overflow")
+            << QStringLiteral("select power(10, 400) x from dual") << QStringLiteral("ORA-01426");
+        QTest::newRow("EXP overflow")
+            << QStringLiteral("select exp(1000) x from dual") << QStringLiteral("ORA-01426");
+        QTest::newRow("ADD_MONTHS beyond year 9999")
+            << QStringLiteral("select add_months(sysdate, 99999999999) x from dual")
+            << QStringLiteral("ORA-01841");
+        QTest::newRow("date + 1e300")
+            << QStringLiteral("select sysdate + 1e300 x from dual") << QStringLiteral("ORA-01841");
+        QTest::newRow("date before year 1")
+            << QStringLiteral("select sysdate - 1000000 x from dual") << QStringLiteral("ORA-01841");
+        QTest::newRow("LPAD beyond 4,000 bytes")
+            << QStringLiteral("select lpad('a', 100000000, 'b') x from dual") << QStringLiteral("ORA-01489");
+        QTest::newRow("LPAD of 2e9") << QStringLiteral("select lpad('a', 2e9, 'b') x from dual")
+                                     << QStringLiteral("ORA-01489");
+        QTest::newRow("|| beyond 4,000 bytes")
+            << QStringLiteral("select 'x' || rpad('a', 4000, 'b') x from dual")
+            << QStringLiteral("ORA-01489");
+    }
+    void refused() {
+        QFETCH(QString, sql);
+        QFETCH(QString, error);
+        try {
+            const Result r = run(db_, sql);
+            QFAIL(qPrintable(QStringLiteral("ran, rows: ") + r.rows.join(QLatin1Char(';'))));
+        } catch (const std::exception& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(error), e.what());
+        }
+    }
+
+    void longButFine() {
+        // Just inside the limits: translated, prepared and run.
+        QStringList terms;
+        for (int i = 0; i < 500; ++i)
+            terms << QStringLiteral("x = %1").arg(i);
+        QCOMPARE(run(db_, QStringLiteral("select count(*) n from (select 7 x from dual) where ") +
+                              terms.join(QStringLiteral(" or ")))
+                     .rows,
+                 QStringList{QStringLiteral("1")});
+        const QString deep = QStringLiteral("select ") + QStringLiteral("nvl(").repeated(25) +
+                             QStringLiteral("1") + QStringLiteral(", 2)").repeated(25) +
+                             QStringLiteral(" x from dual");
+        QCOMPARE(run(db_, deep).rows, QStringList{QStringLiteral("1")});
+        QCOMPARE(run(db_, QStringLiteral("select lpad('a', 4000, 'b') x from dual")).rows.value(0).size(),
+                 4000);
+    }
+
     void numberAndDateMasks_data() {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("mask");

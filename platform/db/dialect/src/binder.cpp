@@ -314,13 +314,19 @@ void Binder::expr(Expr& e, const Scope* sc) {
         e.type = callType(e);
         break;
     case Expr::Bin: {
-        const Type l = e.a[0]->type, r = e.a[1]->type;
-        if (e.s == QLatin1String("+") && (l == Type::Date || r == Type::Date))
-            e.type = Type::Date;
-        else if (e.s == QLatin1String("-") && l == Type::Date)
-            e.type = r == Type::Date ? Type::Number : Type::Date;
-        else
-            e.type = Type::Number;
+        // Left to right, one operator of e.s per operand after the first.
+        Type t = e.a[0]->type == Type::Date ? Type::Date : Type::Number;
+        for (size_t i = 1; i < e.a.size(); ++i) {
+            const QChar op = e.s.at(qsizetype(i - 1));
+            const Type r = e.a[i]->type;
+            if (op == QLatin1Char('+'))
+                t = t == Type::Date || r == Type::Date ? Type::Date : Type::Number;
+            else if (op == QLatin1Char('-') && t == Type::Date)
+                t = r == Type::Date ? Type::Number : Type::Date;
+            else
+                t = Type::Number;
+        }
+        e.type = t;
         break;
     }
     case Expr::Case: {

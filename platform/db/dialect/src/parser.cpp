@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <corvanta/db/dialect/dialect.h>
+
 #include <algorithm>
 
 namespace corvanta::db::dialect {
@@ -31,7 +33,7 @@ const QSet<QString>& reservedWords() {
         QStringLiteral("OVER"),      QStringLiteral("PARTITION"), QStringLiteral("RETURNING"),
         QStringLiteral("OFFSET"),    QStringLiteral("FETCH"),     QStringLiteral("MODEL"),
         QStringLiteral("PIVOT"),     QStringLiteral("UNPIVOT"),   QStringLiteral("SAMPLE"),
-        QStringLiteral("LOG"),
+        QStringLiteral("LOG"),       QStringLiteral("DISTINCT"),  QStringLiteral("UNIQUE"),
     };
     return w;
 }
@@ -46,6 +48,7 @@ bool Parser::isReserved(int k) const {
 }
 
 SelectP Parser::select() {
+    const Nesting n(this);
     auto s = std::make_shared<Select>();
     if (acceptKw("WITH")) {
         if (isKw("RECURSIVE"))
@@ -133,7 +136,12 @@ Block Parser::block() {
     while (acceptSym(","));
     if (isKw("INTO") || isKw("BULK"))
         unsupported(QStringLiteral("SELECT ... INTO"));
-    expectKw("FROM");
+    if (!acceptKw("FROM"))
+        throw DialectError(QStringLiteral("ORA-00923: palavra-chave FROM não "
+                                          "localizada onde esperada (perto de %1)")
+                               .arg(atEnd() ? QStringLiteral("fim do texto")
+                                            : QLatin1Char('"') + cur().text.left(40) + QLatin1Char('"'))
+                               .toStdString());
     fromList(b.from);
     if (acceptKw("WHERE"))
         b.where = expr();
@@ -285,23 +293,62 @@ ExprP Parser::bin(Expr::Kind k, const QString& op, ExprP l, ExprP r) {
     return e;
 }
 
+ExprP Parser::expr() {
+    const Nesting n(this);
+    return orExpr();
+}
+
+void Parser::enter() {
+    if (++depth_ > kMaxDepth)
+        throw DialectError(QStringLiteral("Instrução SQL complexa demais: mais de %1 níveis aninhados "
+                                          "(parênteses, funções, subconsultas, NOT ou sinais)")
+                               .arg(kMaxDepth)
+                               .toStdString());
+}
+
+void Parser::chained(const Expr& chain, const char* op) const {
+    if (int(chain.a.size()) > kMaxChain)
+        throw DialectError(QStringLiteral("Instrução SQL complexa demais: mais de %1 termos ligados por %2")
+                               .arg(kMaxChain)
+                               .arg(QString::fromLatin1(op))
+                               .toStdString());
+}
+
+// A chain of one operator is one node of n operands, never a tree as deep as the chain is long.
 ExprP Parser::orExpr() {
     ExprP l = andExpr();
-    while (acceptKw("OR"))
-        l = bin(Expr::Or, QStringLiteral("OR"), std::move(l), andExpr());
-    return l;
+    if (!isKw("OR"))
+        return l;
+    ExprP e = mk(Expr::Or, l->tb);
+    e->s = QStringLiteral("OR");
+    e->a.push_back(std::move(l));
+    while (acceptKw("OR")) {
+        e->a.push_back(andExpr());
+        chained(*e, "OR");
+    }
+    e->te = p_;
+    return e;
 }
 
 ExprP Parser::andExpr() {
     ExprP l = notExpr();
-    while (acceptKw("AND"))
-        l = bin(Expr::And, QStringLiteral("AND"), std::move(l), notExpr());
-    return l;
+    if (!isKw("AND"))
+        return l;
+    ExprP e = mk(Expr::And, l->tb);
+    e->s = QStringLiteral("AND");
+    e->a.push_back(std::move(l));
+    while (acceptKw("AND")) {
+        e->a.push_back(notExpr());
+        chained(*e, "AND");
+    }
+    e->te = p_;
+    return e;
 }
 
 ExprP Parser::notExpr() {
     const int tb = p_;
     if (acceptKw("NOT")) {
+        const Nesting n(this);
         auto e = mk(Expr::Not, tb);
         e->a.push_back(notExpr());
         e->te = p_;
@@ -331,8 +378,7 @@ ExprP Parser::cmpExpr() {
             expectKw("NULL");
             e->a.push_back(std::move(l));
             e->te = p_;
-            l = std::move(e);
-            continue;
+            return e;
         }
         bool neg = false;
         if (isKw("NOT") && (isKw("IN", 1) || isKw("LIKE", 1) || isKw("BETWEEN", 1))) {
@@ -353,8 +399,7 @@ ExprP Parser::cmpExpr() {
             }
             expectSym(")");
             e->te = p_;
-            l = std::move(e);
-            continue;
+            return e;
         }
         if (isKw("LIKEC") || isKw("LIKE2") || isKw("LIKE4") || isKw("REGEXP_LIKE"))
             unsupported(cur().text.toUpper());
@@ -366,8 +411,7 @@ ExprP Parser::cmpExpr() {
             if (acceptKw("ESCAPE"))
                 e->a.push_back(addExpr());
             e->te = p_;
-            l = std::move(e);
-            continue;
+            return e;
         }
         if (acceptKw("BETWEEN")) {
             auto e = mk(Expr::Between, tb);
@@ -377,13 +421,11 @@ ExprP Parser::cmpExpr() {
             expectKw("AND");
             e->a.push_back(addExpr());
             e->te = p_;
-            l = std::move(e);
-            continue;
+            return e;
         }
         if (neg)
             fail();
         static const char* const ops[] = {"=", "<>", "!=", "^=", "<", ">", "<=", ">="};
-        bool found = false;
         for (const char* op : ops) {
             if (isSym(op)) {
                 ++p_;
@@ -392,52 +434,82 @@ ExprP Parser::cmpExpr() {
                     o = QStringLiteral("<>");
                 if (isKw("ANY") || isKw("ALL") || isKw("SOME"))
                     unsupported(o + QLatin1Char(' ') + cur().text.toUpper() + QStringLiteral(" (...)"));
-                l = bin(Expr::Cmp, o, std::move(l), addExpr());
-                found = true;
-                break;
+                return bin(Expr::Cmp, o, std::move(l), addExpr());
             }
         }
-        if (!found)
-            return l;
+        return l; // one comparison per condition, as in Oracle
     }
 }
 
+// || and + - share one precedence, left to right: a run of || is one Concat node, a run of + and - one Bin
+// node whose s holds the operators in order ("+-+").
 ExprP Parser::addExpr() {
     ExprP l = mulExpr();
+    Expr* chain = nullptr; // the node this loop built, which the next operand may extend
     for (;;) {
-        if (acceptSym("||"))
-            l = bin(Expr::Concat, QStringLiteral("||"), std::move(l), mulExpr());
-        else if (acceptSym("+"))
-            l = bin(Expr::Bin, QStringLiteral("+"), std::move(l), mulExpr());
-        else if (acceptSym("-"))
-            l = bin(Expr::Bin, QStringLiteral("-"), std::move(l), mulExpr());
-        else
+        Expr::Kind k;
+        QChar op;
+        if (acceptSym("||")) {
+            k = Expr::Concat;
+            op = QLatin1Char('|');
+        } else if (acceptSym("+")) {
+            k = Expr::Bin;
+            op = QLatin1Char('+');
+        } else if (acceptSym("-")) {
+            k = Expr::Bin;
+            op = QLatin1Char('-');
+        } else {
             return l;
+        }
+        ExprP r = mulExpr();
+        if (!chain || chain->k != k) {
+            ExprP e = mk(k, l->tb);
+            e->s = k == Expr::Concat ? QStringLiteral("||") : QString();
+            e->a.push_back(std::move(l));
+            l = std::move(e);
+            chain = l.get();
+        }
+        if (k == Expr::Bin)
+            chain->s += op;
+        chain->a.push_back(std::move(r));
+        chain->te = p_;
+        chained(*chain, k == Expr::Concat ? "||" : "+ e -");
     }
 }
 
 ExprP Parser::mulExpr() {
     ExprP l = unary();
+    if (!isSym("*") && !isSym("/"))
+        return l;
+    ExprP e = mk(Expr::Bin, l->tb);
+    e->a.push_back(std::move(l));
     for (;;) {
         if (acceptSym("*"))
-            l = bin(Expr::Bin, QStringLiteral("*"), std::move(l), unary());
+            e->s += QLatin1Char('*');
         else if (acceptSym("/"))
-            l = bin(Expr::Bin, QStringLiteral("/"), std::move(l), unary());
+            e->s += QLatin1Char('/');
         else
-            return l;
+            break;
+        e->a.push_back(unary());
+        chained(*e, "* e /");
     }
+    e->te = p_;
+    return e;
 }
 
 ExprP Parser::unary() {
     const int tb = p_;
     if (acceptSym("-")) {
+        const Nesting n(this);
         auto e = mk(Expr::Neg, tb);
         e->a.push_back(unary());
         e->te = p_;
         return e;
     }
-    if (acceptSym("+"))
+    if (acceptSym("+")) {
+        const Nesting n(this);
         return unary();
+    }
     if (isKw("PRIOR"))
         unsupported(QStringLiteral("PRIOR (CONNECT BY)"));
     return primary();
@@ -505,7 +577,7 @@ ExprP Parser::primary() {
         p_ += 2;
     } else if (isKw("INTERVAL") && peek().type == Tk::Str) {
         unsupported(QStringLiteral("INTERVAL"));
-    } else if (x.type == Tk::Ident || x.type == Tk::QIdent) {
+    } else if (x.type == Tk::QIdent || (x.type == Tk::Ident && (!isReserved() || isSym("(", 1)))) {
         e = nameOrCall();
     } else {
         fail();

@@ -98,7 +98,11 @@ public:
     ExprP mk(Expr::Kind k, int tb);
     ExprP bin(Expr::Kind k, const QString& op, ExprP l, ExprP r);
 
-    ExprP expr() { return orExpr(); }
+    //! An expression; DialectError beyond kMaxDepth levels of nesting or kMaxChain terms of one operator.
+    ExprP expr();
+
+    static constexpr int kMaxDepth = 30;  // SQLite's own parser stack refuses some 40 nested calls
+    static constexpr int kMaxChain = 500; // below SQLite's own expression depth of 1000
     ExprP orExpr();
     ExprP andExpr();
     ExprP notExpr();
@@ -112,8 +116,20 @@ public:
     ExprP nameOrCall();
 
 private:
+    // One level of nesting for as long as it lives.
+    struct Nesting {
+        explicit Nesting(Parser* p) : parser(p) { p->enter(); }
+        ~Nesting() { --parser->depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        Parser* parser;
+    };
+    void enter();
+    void chained(const Expr& chain, const char* op) const;
+
     std::vector<Token> t_;
     int p_ = 0;
+    int depth_ = 0;
 };
 
 } // namespace corvanta::db::dialect

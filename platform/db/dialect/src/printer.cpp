@@ -35,7 +35,7 @@ int precOf(const Expr& e) {
     case Expr::IsNull:
         return 4;
     case Expr::Bin:
-        return e.s == QLatin1String("*") ? 8 : (e.s == QLatin1String("/") ? 11 : 7);
+        return 7; // exP knows better: see binPrec_
     case Expr::Neg:
         return 10;
     default:
@@ -67,6 +67,23 @@ Type commonType(Type x, Type y) {
     if (x == Type::Number || y == Type::Number)
         return Type::Number;
     return Type::Unknown;
+}
+
+bool isCondition(const Expr& e) {
+    switch (e.k) {
+    case Expr::Cmp:
+    case Expr::And:
+    case Expr::Or:
+    case Expr::Not:
+    case Expr::In:
+    case Expr::Between:
+    case Expr::Like:
+    case Expr::IsNull:
+    case Expr::Exists:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool isTextFunction(const QString& f) {
@@ -237,7 +254,9 @@ QString Printer::select(const Select& s, const Scope* parent) {
 
 QString Printer::exP(const Expr& e, const Scope* sc, int minPrec) {
     const QString x = ex(e, sc);
-    return precOf(e) < minPrec ? QLatin1Char('(') + x + QLatin1Char(')') : x;
+    // Arithmetic ends as an operator or as a function call, as its last step decided.
+    const int prec = e.k == Expr::Bin ? binPrec_ : precOf(e);
+    return prec < minPrec ? QLatin1Char('(') + x + QLatin1Char(')') : x;
 }
 
 QString Printer::tableName(const std::vector<Part>& n) {
@@ -380,6 +399,11 @@ QString Printer::selectList(const Block& b, const Scope* sc, bool starInFromOrde
             }
             continue;
         }
+        if (isCondition(*it.e)) // Oracle reads "select 1 = 1" as a missing FROM
+            throw DialectError(
+                QStringLiteral("ORA-00923: palavra-chave FROM não localizada onde esperada (%1)")
+                    .arg(exprText(it.tb, it.te))
+                    .toStdString());
         QString alias;
         if (!it.alias.text.isEmpty())
             alias = it.alias.norm();
@@ -422,8 +446,8 @@ QString Printer::fromItem(const FromItem& f, const Scope* sc) {
 
 void Printer::conjuncts(const Expr* e, std::vector<const Expr*>& out) {
     if (e->k == Expr::And) {
-        conjuncts(e->a[0].get(), out);
-        conjuncts(e->a[1].get(), out);
+        for (const ExprP& a : e->a)
+            conjuncts(a.get(), out);
     } else {
         out.push_back(e);
     }
@@ -446,8 +470,15 @@ QString Printer::block(const Block& b, const Scope* parent, QString* limit) {
     addItems(sc, b.from);
 
     std::vector<const Expr*> conds;
-    if (b.where)
+    if (b.where) {
+        condition(*b.where);
         conjuncts(b.where.get(), conds);
+    }
+    if (b.having)
+        condition(*b.having);
+    for (const FromItem& f : b.from)
+        if (f.on)
+            condition(*f.on);
 
     // ROWNUM limits rows before any ordering or grouping: only the plain form becomes LIMIT.
     std::vector<const Expr*> kept;
@@ -521,6 +552,16 @@ QString Printer::block(const Block& b, const Scope* parent, QString* limit) {
     if (b.having)
         out += QLatin1String(" HAVING ") + ex(*b.having, &sc);
     return out;
+}
+
+void Printer::condition(const Expr& e) const {
+    if (!isCondition(e))
+        throw DialectError(QStringLiteral("ORA-00920: operador relacional inválido em %1")
+                               .arg(exprText(e.tb, e.te))
+                               .toStdString());
+    if (e.k == Expr::And || e.k == Expr::Or || e.k == Expr::Not)
+        for (const ExprP& a : e.a)
+            condition(*a);
 }
 
 void Printer::inconsistent(Type expected, Type got, const Expr& where) const {
@@ -619,27 +660,48 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
     case Expr::Not:
         return QLatin1String("NOT ") + exP(*e.a[0], sc, 4);
     case Expr::Bin: {
-        // Oracle's arithmetic: DATE + number, DATE - number, DATE - DATE in days; everything else is
-        // numbers, a text converted (ORA-01722 when it is none).
-        const Expr &l = *e.a[0], &r = *e.a[1];
-        const bool d0 = l.type == Type::Date, d1 = r.type == Type::Date;
-        if (e.s == QLatin1String("+") && (d0 || d1)) {
-            if (d0 && d1)
+        // Oracle's arithmetic, left to right: DATE + number, DATE - number, DATE - DATE in days; everything
+        // else is numbers, a text converted (ORA-01722 when it is none). A chain is folded, never recursed.
+        const bool additive = e.s.at(0) == QLatin1Char('+') || e.s.at(0) == QLatin1Char('-');
+        int prec = additive ? 7 : 8;
+        Type t = e.a[0]->type;
+        QString acc = t == Type::Date ? exP(*e.a[0], sc, prec) : as(*e.a[0], sc, Type::Number, prec);
+        if (t != Type::Date)
+            t = Type::Number;
+        for (size_t i = 1; i < e.a.size(); ++i) {
+            const QChar op = e.s.at(qsizetype(i - 1));
+            const Expr& r = *e.a[i];
+            const bool rDate = r.type == Type::Date;
+            if (op == QLatin1Char('+') && (t == Type::Date || rDate)) {
+                if (t == Type::Date && rDate)
+                    inconsistent(Type::Number, Type::Date, e);
+                acc = t == Type::Date ? QLatin1String("ORA_DATE_ADD(") + acc + QLatin1String(", ") +
+                                            as(r, sc, Type::Number) + QLatin1Char(')')
+                                      : QLatin1String("ORA_DATE_ADD(") + ex(r, sc) + QLatin1String(", ") +
+                                            acc + QLatin1Char(')');
+                t = Type::Date;
+                prec = 11;
+            } else if (op == QLatin1Char('-') && t == Type::Date) {
+                acc = QLatin1String("ORA_DATE_SUB(") + acc + QLatin1String(", ") +
+                      (rDate ? ex(r, sc) : as(r, sc, Type::Number)) + QLatin1Char(')');
+                t = rDate ? Type::Number : Type::Date;
+                prec = 11;
+            } else if (t == Type::Date || rDate) {
                 inconsistent(Type::Number, Type::Date, e);
-            return QLatin1String("ORA_DATE_ADD(") + ex(d0 ? l : r, sc) + QLatin1String(", ") +
-                   as(d0 ? r : l, sc, Type::Number) + QLatin1Char(')');
+            } else if (op == QLatin1Char('/')) { // exact division, error on zero
+                acc = QLatin1String("ORA_DIV(") + acc + QLatin1String(", ") + as(r, sc, Type::Number) +
+                      QLatin1Char(')');
+                prec = 11;
+            } else {
+                const int p = op == QLatin1Char('*') ? 8 : 7;
+                if (prec < p)
+                    acc = QLatin1Char('(') + acc + QLatin1Char(')');
+                acc += QLatin1Char(' ') + op + QLatin1Char(' ') + as(r, sc, Type::Number, p + 1);
+                prec = p;
+            }
         }
-        if (e.s == QLatin1String("-") && d0)
-            return QLatin1String("ORA_DATE_SUB(") + ex(l, sc) + QLatin1String(", ") +
-                   (d1 ? ex(r, sc) : as(r, sc, Type::Number)) + QLatin1Char(')');
-        if (d0 || d1)
-            inconsistent(Type::Number, Type::Date, e);
-        if (e.s == QLatin1String("/")) // exact division, error on zero
-            return QLatin1String("ORA_DIV(") + as(l, sc, Type::Number) + QLatin1String(", ") +
-                   as(r, sc, Type::Number) + QLatin1Char(')');
-        const int p = precOf(e);
-        return as(l, sc, Type::Number, p) + QLatin1Char(' ') + e.s + QLatin1Char(' ') +
-               as(r, sc, Type::Number, p + 1);
+        binPrec_ = prec;
+        return acc;
     }
     case Expr::Cmp: {
         const Type t = compared(e.a[0]->type, *e.a[1], e);
@@ -649,8 +711,8 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
         std::vector<const Expr*> ops;
         std::function<void(const Expr&)> flat = [&](const Expr& x) {
             if (x.k == Expr::Concat) {
-                flat(*x.a[0]);
-                flat(*x.a[1]);
+                for (const ExprP& a : x.a)
+                    flat(*a);
             } else {
                 ops.push_back(&x);
             }
@@ -671,9 +733,16 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
         return QLatin1String("ORA_CONCAT(") + v.join(QLatin1String(", ")) + QLatin1Char(')');
     }
     case Expr::And:
-        return exP(*e.a[0], sc, 2) + QLatin1String(" AND ") + exP(*e.a[1], sc, 2);
-    case Expr::Or:
-        return exP(*e.a[0], sc, 1) + QLatin1String(" OR ") + exP(*e.a[1], sc, 1);
+    case Expr::Or: {
+        const bool isAnd = e.k == Expr::And;
+        QString out;
+        for (size_t i = 0; i < e.a.size(); ++i) {
+            if (i > 0)
+                out += isAnd ? QLatin1String(" AND ") : QLatin1String(" OR ");
+            out += exP(*e.a[i], sc, isAnd ? 3 : 2);
+        }
+        return out;
+    }
     case Expr::Case: {
         QString out = QStringLiteral("CASE");
         size_t i = 0;
@@ -685,6 +754,8 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
                 t = compared(t, *e.a[k], e);
             out += QLatin1Char(' ') + as(*e.a[i++], sc, t);
         }
+        for (size_t k = i; !e.hasBase && k < end; k += 2)
+            condition(*e.a[k]);
         for (; i + 1 < end + 1 && i < end; i += 2)
             out += QLatin1String(" WHEN ") + (e.hasBase ? as(*e.a[i], sc, t) : ex(*e.a[i], sc)) +
                    QLatin1String(" THEN ") + ex(*e.a[i + 1], sc);
@@ -975,7 +1046,9 @@ QString Printer::call(const Expr& e, const Scope* sc) {
     }
     if (math.contains(f)) {
         need(1, f == QLatin1String("POWER") ? 2 : 1);
-        return f.toLower() + QLatin1Char('(') + asType(Type::Number) + QLatin1Char(')');
+        const bool overflows = f == QLatin1String("POWER") || f == QLatin1String("EXP");
+        return (overflows ? QLatin1String("ORA_") + f : f.toLower()) + QLatin1Char('(') +
+               asType(Type::Number) + QLatin1Char(')');
     }
     unsupported(QStringLiteral("função ") + f);
 }

@@ -27,6 +27,9 @@ public:
     //! The type a comparison of a value of type t with b runs in (Unknown: as they are); ORA-00932 for a
     //! date against a number.
     ast::Type compared(ast::Type t, const ast::Expr& b, const ast::Expr& where) const;
+    //! ORA-00920 unless e is a condition: a comparison, IN, LIKE, BETWEEN, IS NULL, EXISTS, or AND, OR and
+    //! NOT of conditions.
+    void condition(const ast::Expr& e) const;
     [[noreturn]] void inconsistent(ast::Type expected, ast::Type got, const ast::Expr& where) const;
     QString exP(const ast::Expr& e, const Scope* sc, int minPrec);
     QString tableName(const std::vector<ast::Part>& n);
@@ -75,6 +78,7 @@ public:
 private:
     const std::vector<ast::Token>& t_;
     QString dateFormat_;
+    int binPrec_ = 7; // precedence of the arithmetic ex() printed last
 };
 
 } // namespace corvanta::db::dialect

@@ -67,9 +67,18 @@ bool numberOf(sqlite3_value* v, double& out) {
     }
 }
 
+// Oracle's VARCHAR2 in SQL holds 4,000 bytes; a longer text result is an error there, and here.
+constexpr size_t kMaxText = 4000;
+
+void textTooLong(sqlite3_context* ctx) {
+    sqlite3_result_error(ctx, "ORA-01489: result of string concatenation is too long (4000 bytes)", -1);
+}
+
 void resultText(sqlite3_context* ctx, const std::string& s) {
     if (s.empty())
         sqlite3_result_null(ctx); // Oracle has no empty text: it is null
+    else if (s.size() > kMaxText)
+        textTooLong(ctx);
     else
         sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
 }
@@ -98,11 +107,38 @@ void notADate(sqlite3_context* ctx, sqlite3_value* v, const QString& mask) {
     sqlite3_result_error(ctx, msg.c_str(), -1);
 }
 
+void yearOutOfRange(sqlite3_context* ctx) {
+    sqlite3_result_error(ctx, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0", -1);
+}
+
 bool anyNull(int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
             return true;
     return false;
+}
+
+// POWER and EXP: a result beyond the double's range is Oracle's numeric overflow, never Inf.
+template <bool Power> void oraPowerExp(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    double a = 0, b = 0;
+    if (!numberOf(argv[0], a) || (Power && !numberOf(argv[1], b))) {
+        invalidNumber(ctx, !numberOf(argv[0], a) ? argv[0] : argv[1]);
+        return;
+    }
+    const double r = Power ? std::pow(a, b) : std::exp(a);
+    if (std::isnan(r)) {
+        sqlite3_result_error(ctx, "ORA-01428: argument is out of range", -1);
+        return;
+    }
+    if (std::isinf(r)) {
+        sqlite3_result_error(ctx, "ORA-01426: numeric overflow", -1);
+        return;
+    }
+    resultNumber(ctx, r);
 }
 
 void oraSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -488,6 +524,10 @@ template <bool Left> void oraPad(sqlite3_context* ctx, int argc, sqlite3_value**
         invalidNumber(ctx);
         return;
     }
+    if (n > double(kMaxText)) { // refused before a single character is built
+        textTooLong(ctx);
+        return;
+    }
     const qsizetype width = qsizetype(std::trunc(n));
     const QString padding = argc > 2 ? qtextOf(argv[2]) : QStringLiteral(" ");
     if (width < 1 || padding.isEmpty()) {
@@ -568,7 +608,13 @@ template <bool Add> void oraDateArith(sqlite3_context* ctx, int argc, sqlite3_va
     }
     double n = 0;
     if (!numberOf(argv[1], n)) {
-        invalidNumber(ctx);
+        invalidNumber(ctx, argv[1]);
+        return;
+    }
+    // Years 1 to 9999 only: 1 + 1e300 is no date.
+    const double day = double(QDate(a->year, a->month, a->day).toJulianDay()) + (Add ? n : -n);
+    if (!(day >= double(QDate(1, 1, 1).toJulianDay()) && day < double(QDate(10000, 1, 1).toJulianDay()))) {
+        yearOutOfRange(ctx);
         return;
     }
     resultText(ctx, storedDate(addDays(*a, Add ? n : -n)));
@@ -586,7 +632,15 @@ void oraAddMonths(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return;
     }
     const QDate d(a->year, a->month, a->day);
+    if (!(std::fabs(n) < 120000)) {
+        yearOutOfRange(ctx);
+        return;
+    }
     QDate r = d.addMonths(int(std::trunc(n)));
+    if (r.year() < 1 || r.year() > 9999) {
+        yearOutOfRange(ctx);
+        return;
+    }
     if (d.day() == d.daysInMonth()) // Oracle: the last day of a month stays the last day
         r = QDate(r.year(), r.month(), r.daysInMonth());
     resultText(ctx, storedDate({r.year(), r.month(), r.day(), a->hour, a->minute, a->second}));
@@ -638,6 +692,8 @@ void registerSqliteFunctions(sqlite3* db, std::function<QString()> userName) {
         {"ORA_DATE_SUB", 2, oraDateArith<false>},
         {"ORA_ADD_MONTHS", 2, oraAddMonths},
         {"ORA_NUM", 1, oraNum},
+        {"ORA_POWER", 2, oraPowerExp<true>},
+        {"ORA_EXP", 1, oraPowerExp<false>},
         {"ORA_AS_DATE", 2, oraAsDate},
         {"ORA_TRUNC_DATE", 1, oraDateRound<true>},
         {"ORA_TRUNC_DATE", 2, oraDateRound<true>},

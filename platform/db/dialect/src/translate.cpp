@@ -66,7 +66,7 @@ private:
             sc.items.push_back(&f);
             QString out = QLatin1String("DELETE FROM ") + pr_.fromItem(f, &sc);
             if (p_.acceptKw("WHERE"))
-                out += QLatin1String(" WHERE ") + bound(&sc);
+                out += QLatin1String(" WHERE ") + bound(&sc, Type::Unknown, true);
             returning();
             return out;
         }
@@ -97,7 +97,7 @@ private:
             QString out = QLatin1String("UPDATE ") + pr_.fromItem(f, &sc) + QLatin1String(" SET ") +
                           sets.join(QLatin1String(", "));
             if (p_.acceptKw("WHERE"))
-                out += QLatin1String(" WHERE ") + bound(&sc);
+                out += QLatin1String(" WHERE ") + bound(&sc, Type::Unknown, true);
             returning();
             return out;
         }
@@ -170,8 +170,10 @@ private:
     }
 
     // The next expression, bound and printed; converted to `to` as Oracle converts an assigned value.
-    QString bound(const Scope* sc, Type to = Type::Unknown) {
+    QString bound(const Scope* sc, Type to = Type::Unknown, bool isCondition = false) {
         ExprP e = p_.expr();
+        if (isCondition)
+            pr_.condition(*e);
         bd_.expr(*e, sc);
         return pr_.as(*e, sc, to);
     }
@@ -235,7 +237,7 @@ private:
             p_.expectSym(";");
         }
         p_.expectKw("END");
-        p_.acceptSym(";");
+        p_.expectSym(";"); // PL/SQL ends a block with "END;"
         if (p_.acceptSym("/") && !p_.atEnd())
             p_.fail();
     }
