@@ -156,10 +156,11 @@ const Pair kBurst[] = {
                     "WHERE NS.SEQUENCIAL_NOTA_SAIDA = :seq_nota")},
 };
 
-// Statements kept by text, as the backend keeps them.
+// Statements kept by text, as the backend keeps them; translated with the catalog and the binds' types,
+// as the backend translates them.
 class Runner {
 public:
-    explicit Runner(sqlite3* db) : db_(db) {}
+    explicit Runner(sqlite3* db) : db_(db), catalog_(readCatalog(db)) {}
     ~Runner() {
         for (auto& [k, st] : stmts_)
             sqlite3_finalize(st);
@@ -171,10 +172,10 @@ public:
             if (warm) {
                 auto it = translations_.find(sql);
                 if (it == translations_.end())
-                    it = translations_.insert(sql, translateToSqlite(sql).statements.join(QString()));
+                    it = translations_.insert(sql, translate(sql, binds));
                 text = it.value();
             } else {
-                text = translateToSqlite(sql).statements.join(QString());
+                text = translate(sql, binds);
             }
         }
         sqlite3_stmt* st = nullptr;
@@ -202,6 +203,10 @@ public:
         return rows;
     }
 
+    QString translate(const QString& sql, const Binds& binds) const {
+        return translateToSqlite(sql, dialecttest::context(&catalog_, binds)).statements.join(QString());
+    }
+
 private:
     sqlite3_stmt* prepare(const QString& text) {
         const QByteArray u = text.toUtf8();
@@ -213,6 +218,7 @@ private:
         return st;
     }
     sqlite3* db_;
+    Catalog catalog_;
     QHash<QString, QString> translations_;
     std::map<QString, sqlite3_stmt*> stmts_;
 };
@@ -308,7 +314,7 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < 50; ++i)
-        translateToSqlite(reportSql);
+        r.translate(reportSql, oracleBinds);
     std::printf("translation of the report statement alone: %.1f us\n",
                 double(t.nsecsElapsed()) / 1000.0 / 50);
     sqlite3_close(db);

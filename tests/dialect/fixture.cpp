@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include <QByteArray>
+#include <QDateTime>
 
 #include <cstdio>
 #include <cstdlib>
@@ -160,7 +161,7 @@ CREATE TABLE QUENO__CONFIG_QUENO (CALCULO_FATURAMENTO TEXT, TABELA_PAUTA INTEGER
 CREATE TABLE QUENO__CLAUSULA_IN (NUMERO INTEGER, CHAVE INTEGER);
 CREATE TABLE QUENO_FIS__EMPRESA (CODIGO_EMPRESA INTEGER PRIMARY KEY, RAZAO_SOCIAL TEXT, LOGOTIPO BLOB,
     RAMO_ATIVIDADE TEXT);
-CREATE TABLE QUENO_FIS__INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA INTEGER, DATA TEXT, CHAVE TEXT,
+CREATE TABLE QUENO_FIS__INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA INTEGER, DATA DATE, CHAVE TEXT,
     ESPECIE TEXT, DOCUMENTO TEXT, DESCRICAO_ERRO TEXT);
 CREATE TABLE QUENO_FIS__CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL INTEGER PRIMARY KEY,
     CODIGO_CLASSIFICACAO TEXT, CODIGO_NCM TEXT);
@@ -189,7 +190,7 @@ CREATE INDEX LOTE_PRODUTO ON QUENO_PCP__LOTE_ENTRADA (SEQUENCIAL_PRODUTO);
 CREATE TABLE QUENO_VEN__ROMANEIO (SEQUENCIAL_ROMANEIO INTEGER PRIMARY KEY, CODIGO_MOTORISTA INTEGER);
 CREATE TABLE QUENO_RH__FUNCIONARIO (CODIGO_FUNCIONARIO INTEGER PRIMARY KEY, NOME TEXT);
 CREATE TABLE QUENO_VEN__NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA INTEGER PRIMARY KEY, NOTA_SAIDA INTEGER,
-    CODIGO_EMPRESA INTEGER, CODIGO_CLIENTE INTEGER, DATA_EMISSAO TEXT, VALOR_TOTAL REAL, CODIGO_TRANSPORTADORA INTEGER,
+    CODIGO_EMPRESA INTEGER, CODIGO_CLIENTE INTEGER, DATA_EMISSAO DATE, VALOR_TOTAL REAL, CODIGO_TRANSPORTADORA INTEGER,
     TIPO_FRETE TEXT, SEQUENCIAL_ROMANEIO INTEGER);
 CREATE TABLE QUENO_VEN__CLIENTE (CODIGO_CLIENTE INTEGER PRIMARY KEY, NOME TEXT, CGC TEXT, UF TEXT);
 CREATE TABLE QUENO_VEN__TRANSPORTADORA (CODIGO_TRANSPORTADORA INTEGER PRIMARY KEY, RAZAO_SOCIAL TEXT);
@@ -292,6 +293,25 @@ sqlite3* openFixture(ServerState* state, int products) {
     return db;
 }
 
+corvanta::db::dialect::TranslationContext context(const corvanta::db::dialect::Catalog* catalog,
+                                                  const Binds& binds) {
+    using corvanta::db::dialect::ValueType;
+    corvanta::db::dialect::TranslationContext c;
+    c.catalog = catalog;
+    for (const auto& [name, value] : binds) {
+        ValueType t = ValueType::Unknown;
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
+            value.typeId() == QMetaType::LongLong)
+            t = ValueType::Number;
+        else if (value.typeId() == QMetaType::QString)
+            t = ValueType::Text;
+        else if (value.typeId() == QMetaType::QDateTime)
+            t = ValueType::Date;
+        c.binds.insert(name.toLower(), t);
+    }
+    return c;
+}
+
 void bindAll(sqlite3_stmt* st, const Binds& binds) {
     for (const auto& [name, value] : binds) {
         const QByteArray n = (QLatin1Char(':') + name.toLower()).toUtf8();
@@ -304,7 +324,10 @@ void bindAll(sqlite3_stmt* st, const Binds& binds) {
             sqlite3_bind_double(st, i, value.toDouble());
         else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
             sqlite3_bind_int64(st, i, value.toLongLong());
-        else {
+        else if (value.typeId() == QMetaType::QDateTime) {
+            const QByteArray t = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        } else {
             const QByteArray t = value.toString().toUtf8();
             sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         }

@@ -3,6 +3,8 @@
 // read, named as the translation names them, and fake server routines (current company, error texts,
 // accounting inconsistencies, company permission, stock balance as a table-valued function).
 
+#include <corvanta/db/dialect/dialect.h>
+
 #include <QString>
 #include <QVariant>
 
@@ -28,6 +30,11 @@ sqlite3* openFixture(ServerState* state, int products = 6);
 void exec(sqlite3* db, const char* sql);
 
 using Binds = std::vector<std::pair<QString, QVariant>>;
+
+//! The types of binds as a caller that binds them this way declares them (double and integer a number,
+//! text a text, date-time a date, null unknown), for the translation.
+corvanta::db::dialect::TranslationContext context(const corvanta::db::dialect::Catalog* catalog,
+                                                  const Binds& binds);
 
 //! Binds by name (":name"; names not in the statement are skipped): double, integer, text, invalid = null.
 void bindAll(sqlite3_stmt* st, const Binds& binds);

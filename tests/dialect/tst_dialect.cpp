@@ -41,9 +41,13 @@ QString cell(sqlite3_stmt* st, int i) {
     }
 }
 
-// Runs the translation of sql as the backend does; throws std::runtime_error with SQLite's message.
+// The fixture's catalog, read once as the backend reads it per connection.
+const Catalog* gCatalog = nullptr;
+
+// Runs the translation of sql as the backend does (with the catalog and the binds' types); throws
+// std::runtime_error with SQLite's message.
 Result run(sqlite3* db, const QString& sql, const Binds& binds = {}, const QStringList& show = {}) {
-    const Translation t = translateToSqlite(sql);
+    const Translation t = translateToSqlite(sql, dialecttest::context(gCatalog, binds));
     Result r;
     for (int s = 0; s < t.statements.size(); ++s) {
         const QByteArray text = t.statements[s].toUtf8();
@@ -137,6 +141,7 @@ class TestDialect : public QObject {
 private:
     dialecttest::ServerState state_;
     sqlite3* db_ = nullptr;
+    Catalog catalog_;
 
     void addRow(const char* name, const QString& sql, const Binds& binds, const QStringList& show,
                 const QStringList& rows, const QStringList& columns = {}, bool ordered = true) {
@@ -147,6 +152,8 @@ private slots:
     void initTestCase() {
         db_ = dialecttest::openFixture(&state_);
         registerSqliteFunctions(db_, [] { return QStringLiteral(" TESTER "); });
+        catalog_ = readCatalog(db_);
+        gCatalog = &catalog_;
     }
     void cleanupTestCase() { sqlite3_close(db_); }
 
@@ -424,6 +431,281 @@ private slots:
         QCOMPARE(r.rows, rows);
         if (!columns.isEmpty())
             QCOMPARE(r.columns, columns);
+    }
+
+    // Oracle's typing rules, each row with the answer the Oracle server gives. A row either gives rows
+    // (and, where named, columns) or fails with an error that holds `error`.
+    void oracleRules_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<Binds>("binds");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QString>("error");
+        auto ok = [](const char* name, const char* sql, const Binds& binds, const QStringList& rows,
+                     const QStringList& columns = {}) {
+            QTest::newRow(name) << QString::fromUtf8(sql) << binds << rows << columns << QString();
+        };
+        auto fails = [](const char* name, const char* sql, const Binds& binds, const char* error) {
+            QTest::newRow(name) << QString::fromUtf8(sql) << binds << QStringList() << QStringList()
+                                << QString::fromUtf8(error);
+        };
+        const Binds none;
+
+        // Dates: arithmetic and comparisons (invoice 501 is of 01/03/2026, 502 of 02/03, 503 of 03/03)
+        ok("date column + 1 is the next day",
+           "select data_emissao + 1 d, 1 + data_emissao e from queno_ven.nota_saida where "
+           "sequencial_nota_saida = 501",
+           none, {QStringLiteral("2026-03-02 00:00:00|2026-03-02 00:00:00")});
+        ok("date column - 1 is the day before",
+           "select data_emissao - 1 d from queno_ven.nota_saida where sequencial_nota_saida = 501", none,
+           {QStringLiteral("2026-02-28 00:00:00")});
+        ok("date - date in days",
+           "select trunc(data_emissao) - to_date('01/02/2026', 'DD/MM/YYYY') n from queno_ven.nota_saida "
+           "where sequencial_nota_saida = 501",
+           none, {QStringLiteral("28")});
+        ok("date - date keeps the fraction of a day",
+           "select to_date('02/03/2026 18:00', 'DD/MM/YYYY HH24:MI') - data_emissao n from "
+           "queno_ven.nota_saida "
+           "where sequencial_nota_saida = 501",
+           none, {QStringLiteral("1.75")});
+        ok("date column against a date bind + 1",
+           "select count(*) n from queno_ven.nota_saida where data_emissao < :d + 1",
+           {{QStringLiteral("d"), QDateTime(QDate(2026, 3, 2), QTime(0, 0))}}, {QStringLiteral("2")});
+        ok("date column against text in the session format",
+           "select count(*) n from queno_ven.nota_saida where data_emissao < '03/03/2026'", none,
+           {QStringLiteral("2")});
+        ok("date column against a text bind in the session format",
+           "select nota_saida from queno_ven.nota_saida where data_emissao = :d",
+           {{QStringLiteral("d"), QStringLiteral("02/03/2026")}}, {QStringLiteral("3")});
+        ok("BETWEEN and IN convert texts to dates",
+           "select count(*) n from queno_ven.nota_saida where data_emissao between '02/03/2026' and "
+           "'03/03/2026' "
+           "and data_emissao in ('03/03/2026', '04/03/2026')",
+           none, {QStringLiteral("1")});
+        ok("date of an inline view + 1 formatted",
+           "select to_char(d + 1, 'DD/MM/YYYY') x from (select data_emissao d from queno_ven.nota_saida "
+           "where sequencial_nota_saida = 501)",
+           none, {QStringLiteral("02/03/2026")});
+        ok("NVL of a date takes text as a date",
+           "select nvl(data_emissao, '05/05/2026') - data_emissao n from queno_ven.nota_saida "
+           "where sequencial_nota_saida = 502",
+           none, {QStringLiteral("0")});
+        fails("text that is no date in the session format",
+              "select count(*) n from queno_ven.nota_saida where data_emissao < '2026-03-03'", none,
+              "ORA-01858: a non-numeric character was found where a numeric was expected: '2026-03-03'");
+        fails("text bind that is no date",
+              "select count(*) n from queno_ven.nota_saida where data_emissao = :d",
+              {{QStringLiteral("d"), QStringLiteral("amanhã")}}, "'amanhã'");
+        fails("date against a number", "select 1 from queno_ven.nota_saida where data_emissao > 5", none,
+              "ORA-00932");
+        fails("date + date", "select data_emissao + sysdate from queno_ven.nota_saida", none, "ORA-00932");
+
+        // Numbers against texts: the text becomes a number
+        ok("text literal against number literal",
+           "select case when '10' = 10 then 'Y' else 'N' end a, case when '9' > 10 then 'Y' else 'N' end b "
+           "from dual",
+           none, {QStringLiteral("Y|N")});
+        ok("number column of an inline view against a text bind",
+           "select a.d from (select numero_tabela + 0 k, descricao d from queno_ven.tabela_preco) a "
+           "where a.k = :e",
+           {{QStringLiteral("e"), QStringLiteral("12")}}, {QStringLiteral("Tabela Doze")});
+        ok("text bind with decimal comma against a number",
+           "select count(*) n from queno_ven.item_saida_produto where valor_unitario = :v",
+           {{QStringLiteral("v"), QStringLiteral("25,5")}}, {QStringLiteral("1")});
+        ok("text column read as a number",
+           "select codigo_classificacao + 1 n from queno_fis.classificacao_fiscal where "
+           "id_classificacao_fiscal = 2",
+           none, {QStringLiteral("3")});
+        fails("text bind that is no number names the value",
+              "select descricao from queno_ven.tabela_preco where numero_tabela = :e",
+              {{QStringLiteral("e"), QStringLiteral("doze")}}, "ORA-01722: invalid number: 'doze'");
+        fails("text in arithmetic that is no number",
+              "select codigo_ncm + 1 from queno_fis.classificacao_fiscal", none, "ORA-01722");
+
+        // DECODE, GREATEST, LEAST, ||: the type of the first value decides
+        ok("DECODE compares a text bind as the number of its first search value",
+           "select decode(:a, 0, 'all', 'one') x from dual", {{QStringLiteral("a"), QStringLiteral("0")}},
+           {QStringLiteral("all")});
+        ok("DECODE compares a number as the text of its first search value",
+           "select decode(1, '1', 'Y', 'N') x from dual", none, {QStringLiteral("Y")});
+        ok("GREATEST in the type of its first argument",
+           "select greatest(10, '9') g, least('10', 9) l from dual", none, {QStringLiteral("10|10")});
+        ok("GREATEST of dates with text",
+           "select greatest(data_emissao, '15/03/2026') g from queno_ven.nota_saida where "
+           "sequencial_nota_saida = 501",
+           none, {QStringLiteral("2026-03-15 00:00:00")});
+        ok("|| keeps a text that looks like a date",
+           "select 'x' || c a from (select '2024-01-05' c from dual)", none, {QStringLiteral("x2024-01-05")});
+        ok("|| writes a date in the session format",
+           "select 'x' || data_emissao a from queno_ven.nota_saida where sequencial_nota_saida = 501", none,
+           {QStringLiteral("x01/03/2026")});
+
+        // Numbers are decimal: rounding works on 15 significant digits, half away from zero
+        ok("TO_CHAR rounds the decimal value",
+           "select to_char(2.675, 'FM990D00') a, to_char(2.5, 'FM9') b, to_char(-2.5, 'FM9') c, "
+           "to_char(0.125, 'FM0D00') d from dual",
+           none, {QStringLiteral("2,68|3|-3|0,13")});
+        ok("FLOOR, CEIL, TRUNC and MOD of a computed value",
+           "select floor(1.15 * 100) a, ceil(1.15 * 100) b, trunc(1.15 * 100) c, mod(1.15 * 100, 5) d, "
+           "mod(2.3, 1.1) f, "
+           "round(1.005, 2) e from dual",
+           none, {QStringLiteral("115|115|115|0|0.1|1.01")});
+        ok("ROUND to tens", "select round(1250, -2) a, trunc(1299, -2) b from dual", none,
+           {QStringLiteral("1300|1200")});
+
+        // Column order, DUAL
+        ok("SELECT * in FROM order through the (+) rewrite",
+           "select * from (select 1 bk from dual) b, (select 2 ak from dual) a where a.ak = b.bk(+)", none,
+           {QStringLiteral("-|2")}, {QStringLiteral("BK"), QStringLiteral("AK")});
+        ok("DUAL has DUMMY", "select dummy, d.dummy x from dual d", none, {QStringLiteral("X|X")},
+           {QStringLiteral("DUMMY"), QStringLiteral("X")});
+
+        // ROUND and TRUNC of dates, LAST_DAY, INSTR
+        ok("ROUND of a date to the month",
+           "select round(to_date('20/03/2024', 'DD/MM/YYYY'), 'MM') d from dual", none,
+           {QStringLiteral("2024-04-01 00:00:00")});
+        ok("TRUNC of a date by unit",
+           "select trunc(x, 'YYYY') y, trunc(x, 'Q') q, trunc(x, 'MONTH') m, trunc(x, 'HH24') h, "
+           "trunc(x, 'MI') mi, trunc(x, 'IW') w from (select to_date('20/03/2024 15:40:50', "
+           "'DD/MM/YYYY HH24:MI:SS') x from dual)",
+           none,
+           {QStringLiteral("2024-01-01 00:00:00|2024-01-01 00:00:00|2024-03-01 00:00:00|2024-03-20 "
+                           "15:00:00|2024-03-20 15:40:00|2024-03-18 00:00:00")});
+        ok("ROUND of a date by unit",
+           "select round(x, 'YYYY') y, round(x, 'Q') q, round(x) d, round(x, 'HH') h, round(x, 'MI') mi, "
+           "round(to_date('01/07/2024', 'DD/MM/YYYY'), 'YEAR') y2 from (select to_date('20/03/2024 "
+           "15:40:50', "
+           "'DD/MM/YYYY HH24:MI:SS') x from dual)",
+           none,
+           {QStringLiteral("2024-01-01 00:00:00|2024-04-01 00:00:00|2024-03-21 00:00:00|2024-03-20 "
+                           "16:00:00|2024-03-20 15:41:00|2025-01-01 00:00:00")});
+        ok("LAST_DAY", "select last_day(to_date('10/02/2024', 'DD/MM/YYYY')) d from dual", none,
+           {QStringLiteral("2024-02-29 00:00:00")});
+        ok("INSTR with position and occurrence",
+           "select instr('CORPORATE FLOOR', 'OR', 3, 2) a, instr('CORPORATE FLOOR', 'OR', -3, 2) b, "
+           "instr('CORPORATE FLOOR', 'OR', 3) c from dual",
+           none, {QStringLiteral("14|2|5")});
+        fails("ROUND of a date by an unknown unit", "select round(sysdate, 'WW') from dual", none,
+              "ROUND de data com a máscara 'WW'");
+    }
+    void oracleRules() {
+        QFETCH(QString, sql);
+        QFETCH(Binds, binds);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, columns);
+        QFETCH(QString, error);
+        Result r;
+        try {
+            r = run(db_, sql, binds);
+        } catch (const std::exception& e) {
+            QVERIFY2(!error.isEmpty(), e.what());
+            QVERIFY2(QString::fromUtf8(e.what()).contains(error), e.what());
+            return;
+        }
+        QVERIFY2(error.isEmpty(),
+                 qPrintable(QStringLiteral("no error, rows: ") + r.rows.join(QLatin1Char(';'))));
+        QCOMPARE(r.rows, rows);
+        if (!columns.isEmpty())
+            QCOMPARE(r.columns, columns);
+    }
+
+    // Statements Oracle refuses, and input too deep or too long for any statement: a clear error, never a
+    // crash, a silent answer or minutes of work.
+    void refused_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("error");
+        auto nested = [](const QString& open, const QString& inner, const QString& close, int n) {
+            return QStringLiteral("select ") + open.repeated(n) + inner + close.repeated(n) +
+                   QStringLiteral(" x from dual");
+        };
+        auto chain = [](const QString& term, const QString& op, int n) {
+            QStringList terms;
+            for (int i = 0; i < n; ++i)
+                terms << term;
+            return terms.join(op);
+        };
+        QTest::newRow("5,500 nested parentheses")
+            << nested(QStringLiteral("("), QStringLiteral("1"), QStringLiteral(")"), 5500)
+            << QStringLiteral("mais de 30 níveis aninhados");
+        QTest::newRow("NVL 10,000 deep")
+            << nested(QStringLiteral("nvl("), QStringLiteral("1"), QStringLiteral(", 1)"), 10000)
+            << QStringLiteral("mais de 30 níveis aninhados");
+        QTest::newRow("1,000 nested scalar subqueries")
+            << nested(QStringLiteral("(select "), QStringLiteral("1"), QStringLiteral(" from dual)"), 1000)
+            << QStringLiteral("mais de 30 níveis aninhados");
+        QTest::newRow("60,000 minus signs")
+            << nested(QStringLiteral("- "), QStringLiteral("1"), QString(), 60000)
+            << QStringLiteral("mais de 30 níveis aninhados");
+        QTest::newRow("15,000 OR terms") << QStringLiteral("select 1 x from dual where ") +
+                                                chain(QStringLiteral("1 = 1"), QStringLiteral(" or "), 15000)
+                                         << QStringLiteral("mais de 500 termos ligados por OR");
+        QTest::newRow("60,000 + terms")
+            << QStringLiteral("select ") + chain(QStringLiteral("1"), QStringLiteral(" + "), 60000) +
+                   QStringLiteral(" x from dual")
+            << QStringLiteral("mais de 500 termos ligados por + e -");
+        QTest::newRow("20,000 || terms")
+            << QStringLiteral("select ") + chain(QStringLiteral("'a'"), QStringLiteral(" || "), 20000) +
+                   QStringLiteral(" x from dual")
+            << QStringLiteral("mais de 500 termos ligados por ||");
+        // Oracle's errors
+        QTest::newRow("WHERE without a condition")
+            << QStringLiteral("DELETE QUENO.CLAUSULA_IN WHERE CHAVE") << QStringLiteral("ORA-00920");
+        QTest::newRow("WHERE 1") << QStringLiteral("select 1 x from dual where 1")
+                                 << QStringLiteral("ORA-00920");
+        QTest::newRow("condition in the select list")
+            << QStringLiteral("select 1 = 1 x from dual") << QStringLiteral("ORA-00923");
+        QTest::newRow("DISTINCT after an item")
+            << QStringLiteral("select 1 distinct from dual") << QStringLiteral("ORA-00923");
+        QTest::newRow("block without the final semicolon")
+            << QStringLiteral("BEGIN NULL; END") << QStringLiteral("Erro de sintaxe");
+        QTest::newRow("text that is no number in arithmetic")
+            << QStringLiteral("select 'abc' + 1 x from dual")
+            << QStringLiteral("ORA-01722: invalid number: 'abc'");
+        QTest::newRow("POWER overflow")
+            << QStringLiteral("select power(10, 400) x from dual") << QStringLiteral("ORA-01426");
+        QTest::newRow("EXP overflow")
+            << QStringLiteral("select exp(1000) x from dual") << QStringLiteral("ORA-01426");
+        QTest::newRow("ADD_MONTHS beyond year 9999")
+            << QStringLiteral("select add_months(sysdate, 99999999999) x from dual")
+            << QStringLiteral("ORA-01841");
+        QTest::newRow("date + 1e300")
+            << QStringLiteral("select sysdate + 1e300 x from dual") << QStringLiteral("ORA-01841");
+        QTest::newRow("date before year 1")
+            << QStringLiteral("select sysdate - 1000000 x from dual") << QStringLiteral("ORA-01841");
+        QTest::newRow("LPAD beyond 4,000 bytes")
+            << QStringLiteral("select lpad('a', 100000000, 'b') x from dual") << QStringLiteral("ORA-01489");
+        QTest::newRow("LPAD of 2e9") << QStringLiteral("select lpad('a', 2e9, 'b') x from dual")
+                                     << QStringLiteral("ORA-01489");
+        QTest::newRow("|| beyond 4,000 bytes")
+            << QStringLiteral("select 'x' || rpad('a', 4000, 'b') x from dual")
+            << QStringLiteral("ORA-01489");
+    }
+    void refused() {
+        QFETCH(QString, sql);
+        QFETCH(QString, error);
+        try {
+            const Result r = run(db_, sql);
+            QFAIL(qPrintable(QStringLiteral("ran, rows: ") + r.rows.join(QLatin1Char(';'))));
+        } catch (const std::exception& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(error), e.what());
+        }
+    }
+
+    void longButFine() {
+        // Just inside the limits: translated, prepared and run.
+        QStringList terms;
+        for (int i = 0; i < 500; ++i)
+            terms << QStringLiteral("x = %1").arg(i);
+        QCOMPARE(run(db_, QStringLiteral("select count(*) n from (select 7 x from dual) where ") +
+                              terms.join(QStringLiteral(" or ")))
+                     .rows,
+                 QStringList{QStringLiteral("1")});
+        const QString deep = QStringLiteral("select ") + QStringLiteral("nvl(").repeated(25) +
+                             QStringLiteral("1") + QStringLiteral(", 2)").repeated(25) +
+                             QStringLiteral(" x from dual");
+        QCOMPARE(run(db_, deep).rows, QStringList{QStringLiteral("1")});
+        QCOMPARE(run(db_, QStringLiteral("select lpad('a', 4000, 'b') x from dual")).rows.value(0).size(),
+                 4000);
     }
 
     void numberAndDateMasks_data() {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace corvanta::core {
 
@@ -252,6 +253,27 @@ QString formatFloat(const QString& mask, double value, const FormatSettings& fs)
     if (addMinus && !roundsToZero)
         out.prepend(QLatin1Char('-'));
     return out;
+}
+
+double roundDecimal(double value, int decimals) {
+    if (!std::isfinite(value))
+        return value;
+    if (decimals < 0) {
+        const double scale = std::pow(10.0, -decimals);
+        return roundDecimal(decimal15(value) / scale, 0) * scale;
+    }
+    const Digits d = decimalDigits(value, decimals);
+    const QString text = d.fraction.isEmpty() ? d.integer : d.integer + QLatin1Char('.') + d.fraction;
+    const double r = text.toDouble();
+    return value < 0 ? -r : r;
+}
+
+double decimal15(double value) {
+    if (!std::isfinite(value) || value == 0)
+        return value;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    return std::strtod(buf, nullptr);
 }
 
 QString floatToStr(double value, const FormatSettings& fs) {

@@ -49,25 +49,79 @@ QString nativeError(sqlite3* db) {
 // The connection's state outlives the connection object while a cursor still reads from it.
 struct SqliteState {
     sqlite3* db = nullptr;
-    QHash<QString, dialect::Translation> translations;
+    // Translations by statement text, then by the types of its binds ("name=T;..."): the types decide
+    // implicit conversions. All are dropped when the schema changes, as the catalog they used is.
+    QHash<QString, std::vector<std::pair<QByteArray, dialect::Translation>>> translations;
+    int translationCount = 0;
+    dialect::Catalog catalog;
+    sqlite3_stmt* schemaVersion = nullptr;
     QHash<QString, std::vector<sqlite3_stmt*>> idle; // prepared statements by SQLite text
     int idleCount = 0;
 
     ~SqliteState() {
+        sqlite3_finalize(schemaVersion);
         for (auto& list : idle)
             for (sqlite3_stmt* s : list)
                 sqlite3_finalize(s);
         sqlite3_close_v2(db);
     }
 
-    const dialect::Translation& translate(const QString& oracleSql) {
-        auto it = translations.constFind(oracleSql);
-        if (it != translations.constEnd())
-            return *it;
-        if (translations.size() > 2048)
+    // The catalog is read again only when PRAGMA schema_version moved (one cheap step per statement).
+    void refreshCatalog() {
+        int version = -1;
+        if (!schemaVersion)
+            sqlite3_prepare_v3(db, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &schemaVersion,
+                               nullptr);
+        if (schemaVersion && sqlite3_step(schemaVersion) == SQLITE_ROW)
+            version = sqlite3_column_int(schemaVersion, 0);
+        if (schemaVersion)
+            sqlite3_reset(schemaVersion);
+        if (version == catalog.schemaVersion && version != -1)
+            return;
+        catalog = dialect::readCatalog(db);
+        translations.clear();
+        translationCount = 0;
+    }
+
+    static dialect::ValueType typeOf(const core::Variant& v) {
+        switch (v.type()) {
+        case core::Variant::Type::Integer:
+        case core::Variant::Type::Float:
+            return dialect::ValueType::Number;
+        case core::Variant::Type::Text:
+            return dialect::ValueType::Text;
+        case core::Variant::Type::DateTime:
+            return dialect::ValueType::Date;
+        case core::Variant::Type::Null:
+        case core::Variant::Type::Bytes:
+            break;
+        }
+        return dialect::ValueType::Unknown;
+    }
+
+    dialect::Translation translate(const QString& oracleSql, const QVector<BoundParam>& params) {
+        refreshCatalog();
+        QByteArray signature;
+        for (const BoundParam& p : params)
+            signature += p.name.toLower().toUtf8() + '=' + char('0' + int(typeOf(p.value))) + ';';
+        auto& versions = translations[oracleSql];
+        for (const auto& [sig, t] : versions)
+            if (sig == signature)
+                return t;
+        if (translationCount > 2048) {
             translations.clear();
+            translationCount = 0;
+        }
         try {
-            return *translations.insert(oracleSql, dialect::translateToSqlite(oracleSql));
+            dialect::TranslationContext context;
+            context.catalog = &catalog;
+            for (const BoundParam& p : params)
+                context.binds.insert(p.name.toLower(), typeOf(p.value));
+            dialect::Translation t = dialect::translateToSqlite(oracleSql, context);
+            auto& list = translations[oracleSql];
+            list.emplace_back(signature, std::move(t));
+            ++translationCount;
+            return list.back().second;
         } catch (const dialect::DialectError& e) {
             throw DatabaseError(QStringLiteral("Instrução SQL não pôde ser executada:\n") +
                                     dialect::redactSecrets(oracleSql),
@@ -276,7 +330,7 @@ public:
     sqlite3* handle() const { return state_->db; }
 
     std::unique_ptr<Cursor> execute(const QString& oracleSql, const QVector<BoundParam>& params) override {
-        const dialect::Translation& translation = state_->translate(oracleSql);
+        const dialect::Translation& translation = state_->translate(oracleSql, params);
         const QStringList& statements = translation.statements;
         // A procedure call is a SELECT on this backend, yet gives no rows and must run at once.
         const bool query = translation.returnsRows;

@@ -1,5 +1,7 @@
 #include "oracle_format.h"
 
+#include <corvanta/core/format.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
@@ -210,6 +212,8 @@ std::string formatNumber(double v, const NumberMask& m) {
         const int n = std::snprintf(out, sizeof out, "%0*lld", m.nInt, static_cast<long long>(v));
         return std::string(out, size_t(n));
     }
+    // Oracle's NUMBER is decimal: round the value its 15 significant digits write, half away from zero.
+    v = core::roundDecimal(v, nFrac);
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.*f", nFrac, std::fabs(v));
     const char* dot = std::strchr(buf, '.');
@@ -473,22 +477,130 @@ double daysBetween(const DateTime& a, const DateTime& b) {
     return double(y.secsTo(x)) / 86400.0;
 }
 
-std::optional<DateTime> truncDate(const DateTime& d, const QString& fmtIn) {
-    const QString f = fmtIn.toUpper();
+namespace {
+
+enum class Unit { None, Year, Quarter, Month, Day, Hour, Minute, IsoWeek };
+
+Unit dateUnit(const QString& unitIn) {
+    const QString u = unitIn.trimmed().toUpper();
+    static const QStringList years = {QStringLiteral("SYYYY"), QStringLiteral("YYYY"), QStringLiteral("YEAR"),
+                                      QStringLiteral("SYEAR"), QStringLiteral("YYY"),  QStringLiteral("YY"),
+                                      QStringLiteral("Y"),     QStringLiteral("RRRR"), QStringLiteral("RR")};
+    if (u.isEmpty() || u == QLatin1String("DD") || u == QLatin1String("DDD") || u == QLatin1String("J"))
+        return Unit::Day;
+    if (years.contains(u))
+        return Unit::Year;
+    if (u == QLatin1String("Q"))
+        return Unit::Quarter;
+    if (u == QLatin1String("MM") || u == QLatin1String("MON") || u == QLatin1String("MONTH") ||
+        u == QLatin1String("RM"))
+        return Unit::Month;
+    if (u == QLatin1String("HH") || u == QLatin1String("HH12") || u == QLatin1String("HH24"))
+        return Unit::Hour;
+    if (u == QLatin1String("MI"))
+        return Unit::Minute;
+    if (u == QLatin1String("IW"))
+        return Unit::IsoWeek;
+    return Unit::None;
+}
+
+DateTime fromQt(const QDate& d) {
+    return {d.year(), d.month(), d.day(), 0, 0, 0};
+}
+
+} // namespace
+
+QString checkDateUnit(const QString& unit) {
+    return dateUnit(unit) == Unit::None ? unit : QString();
+}
+
+std::optional<DateTime> truncDate(const DateTime& d, const QString& unit) {
     DateTime r{d.year, d.month, d.day, 0, 0, 0};
-    if (f.isEmpty() || f == QLatin1String("DD") || f == QLatin1String("DDD") || f == QLatin1String("J"))
-        return r;
-    if (f == QLatin1String("MM") || f == QLatin1String("MON") || f == QLatin1String("MONTH")) {
-        r.day = 1;
-        return r;
-    }
-    if (f == QLatin1String("YYYY") || f == QLatin1String("YEAR") || f == QLatin1String("YY") ||
-        f == QLatin1String("Y") || f == QLatin1String("RRRR") || f == QLatin1String("RR")) {
-        r.day = 1;
+    switch (dateUnit(unit)) {
+    case Unit::None:
+        return std::nullopt;
+    case Unit::Year:
         r.month = 1;
+        r.day = 1;
         return r;
+    case Unit::Quarter:
+        r.month = (d.month - 1) / 3 * 3 + 1;
+        r.day = 1;
+        return r;
+    case Unit::Month:
+        r.day = 1;
+        return r;
+    case Unit::Day:
+        return r;
+    case Unit::Hour:
+        r.hour = d.hour;
+        return r;
+    case Unit::Minute:
+        r.hour = d.hour;
+        r.minute = d.minute;
+        return r;
+    case Unit::IsoWeek: {
+        const QDate q(d.year, d.month, d.day);
+        return fromQt(q.addDays(1 - q.dayOfWeek()));
+    }
     }
     return std::nullopt;
+}
+
+std::optional<DateTime> roundDate(const DateTime& d, const QString& unit) {
+    std::optional<DateTime> r = truncDate(d, unit);
+    if (!r)
+        return r;
+    const QDate q(r->year, r->month, r->day);
+    switch (dateUnit(unit)) {
+    case Unit::Year:
+        if (d.month >= 7)
+            return fromQt(q.addYears(1));
+        return r;
+    case Unit::Quarter:
+        if (d.month - r->month == 2 || (d.month - r->month == 1 && d.day >= 16))
+            return fromQt(q.addMonths(3));
+        return r;
+    case Unit::Month:
+        if (d.day >= 16)
+            return fromQt(q.addMonths(1));
+        return r;
+    case Unit::Day:
+        if (d.hour >= 12)
+            return fromQt(q.addDays(1));
+        return r;
+    case Unit::Hour:
+        if (d.minute >= 30)
+            return addDays(*r, 1.0 / 24);
+        return r;
+    case Unit::Minute:
+        if (d.second >= 30)
+            return addDays(*r, 1.0 / 1440);
+        return r;
+    case Unit::IsoWeek:
+    case Unit::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+DateTime lastDay(const DateTime& d) {
+    DateTime r = d;
+    r.day = QDate(d.year, d.month, 1).daysInMonth();
+    return r;
+}
+
+std::optional<double> parseNumber(const QString& textIn) {
+    QString t = textIn.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (t.contains(QLatin1Char(',')))
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
 
 QString defaultDateMask() {

@@ -49,8 +49,20 @@ std::optional<DateTime> parseDate(const QString& text, const QString& mask);
 DateTime addDays(const DateTime& d, double days);
 //! a - b in days.
 double daysBetween(const DateTime& a, const DateTime& b);
-//! TRUNC(date, fmt): "DD" (default), "MM"/"MON"/"MONTH", "YYYY"/"YEAR"/"YY"/"Y"; nullopt for other units.
-std::optional<DateTime> truncDate(const DateTime& d, const QString& fmt);
+//! Checks a unit of ROUND/TRUNC of a date: empty when supported, else the unit. Units: the year
+//! (SYYYY YYYY YEAR SYEAR YYY YY Y RRRR RR), Q, the month (MONTH MON MM RM), the day (DDD DD J), the hour
+//! (HH HH12 HH24), MI, and IW (TRUNC only: the Monday of the ISO week).
+QString checkDateUnit(const QString& unit);
+//! TRUNC(date, unit) ("DD" when empty); nullopt for a unit checkDateUnit() refuses.
+std::optional<DateTime> truncDate(const DateTime& d, const QString& unit);
+//! ROUND(date, unit) ("DD" when empty): the year from July 1st, the quarter from the 16th of its second
+//! month, the month from the 16th, the day from noon, the hour from :30, the minute from :30 seconds.
+std::optional<DateTime> roundDate(const DateTime& d, const QString& unit);
+//! LAST_DAY(date): the last day of its month, same time.
+DateTime lastDay(const DateTime& d);
+//! Oracle's implicit text-to-number conversion (decimal character ",", or "." in a text without ",");
+//! nullopt when the text is no number.
+std::optional<double> parseNumber(const QString& text);
 //! The date mask used where Oracle applies its session date format.
 QString defaultDateMask();
 

@@ -1,6 +1,8 @@
 #pragma once
 // The parsed form of one Oracle statement: just enough of the grammar to rewrite it for SQLite.
 
+#include <corvanta/db/dialect/dialect.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +10,14 @@
 #include <vector>
 
 namespace corvanta::db::dialect::ast {
+
+using Type = ValueType;
+
+//! A column of a FROM item as the binder found it: its Oracle name and type.
+struct Column {
+    QString name;
+    Type type = Type::Unknown;
+};
 
 enum class Tk { Ident, QIdent, Str, Num, Param, Sym, End };
 
@@ -81,7 +91,8 @@ struct Expr {
     std::vector<ExprP> a;
     SelectP sub;
     std::unique_ptr<Over> over;
-    int tb = 0, te = 0; // token span
+    int tb = 0, te = 0;        // token span
+    Type type = Type::Unknown; // set by the binder
 };
 
 struct FromItem {
@@ -93,6 +104,11 @@ struct FromItem {
     QString join; // "" for the first item and after a comma; else "JOIN", "LEFT JOIN", ...
     ExprP on;
     QStringList usingCols;
+    // Set by the binder: the item's columns in order, when the catalog or the subquery tells them.
+    std::vector<Column> cols;
+    bool colsKnown = false;
+    bool dual = false;         // Oracle's one-row table DUAL
+    mutable bool used = false; // a column of the item is named (DUAL needs a FROM only then)
 };
 
 struct SelItem {
@@ -117,6 +133,12 @@ struct Cte {
     Part name;
     QStringList cols;
     SelectP q;
+};
+
+//! The FROM items visible from a place of the statement, innermost block first.
+struct Scope {
+    std::vector<const FromItem*> items;
+    const Scope* parent = nullptr;
 };
 
 struct Select {

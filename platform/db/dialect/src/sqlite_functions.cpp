@@ -2,11 +2,14 @@
 
 #include "oracle_format.h"
 
+#include <corvanta/core/format.h>
+
 #include <QDateTime>
 #include <QString>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -33,13 +36,9 @@ std::string textOf(sqlite3_value* v) {
         return numberText(sqlite3_value_double(v));
     case SQLITE_NULL:
         return {};
-    default: {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        const int n = sqlite3_value_bytes(v);
-        if (auto d = parseStoredDate(t, n))
-            return formatDate(*d, defaultDateMask()).toStdString();
-        return std::string(t, size_t(n));
-    }
+    default: // a text stays as it is, whatever it looks like: dates are converted by their type
+        return std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                           size_t(sqlite3_value_bytes(v)));
     }
 }
 
@@ -61,19 +60,25 @@ bool numberOf(sqlite3_value* v, double& out) {
     case SQLITE_NULL:
         return false;
     default: {
-        QString t = qtextOf(v).trimmed();
-        if (t.contains(QLatin1Char(',')))
-            t.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        out = t.toDouble(&ok);
-        return ok && !t.isEmpty();
+        const std::optional<double> x = parseNumber(qtextOf(v));
+        out = x.value_or(0);
+        return x.has_value();
     }
     }
+}
+
+// Oracle's VARCHAR2 in SQL holds 4,000 bytes; a longer text result is an error there, and here.
+constexpr size_t kMaxText = 4000;
+
+void textTooLong(sqlite3_context* ctx) {
+    sqlite3_result_error(ctx, "ORA-01489: result of string concatenation is too long (4000 bytes)", -1);
 }
 
 void resultText(sqlite3_context* ctx, const std::string& s) {
     if (s.empty())
         sqlite3_result_null(ctx); // Oracle has no empty text: it is null
+    else if (s.size() > kMaxText)
+        textTooLong(ctx);
     else
         sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
 }
@@ -88,8 +93,22 @@ void resultNumber(sqlite3_context* ctx, double v) {
         sqlite3_result_double(ctx, v);
 }
 
-void invalidNumber(sqlite3_context* ctx) {
-    sqlite3_result_error(ctx, "ORA-01722: invalid number", -1);
+// ORA-01722 naming the text that is no number, as the server does in its message.
+void invalidNumber(sqlite3_context* ctx, sqlite3_value* v = nullptr) {
+    std::string msg = "ORA-01722: invalid number";
+    if (v && sqlite3_value_type(v) == SQLITE_TEXT)
+        msg += ": '" + qtextOf(v).left(60).toStdString() + "'";
+    sqlite3_result_error(ctx, msg.c_str(), -1);
+}
+
+void notADate(sqlite3_context* ctx, sqlite3_value* v, const QString& mask) {
+    const std::string msg = "ORA-01858: a non-numeric character was found where a numeric was expected: '" +
+                            qtextOf(v).left(60).toStdString() + "' (" + mask.toStdString() + ")";
+    sqlite3_result_error(ctx, msg.c_str(), -1);
+}
+
+void yearOutOfRange(sqlite3_context* ctx) {
+    sqlite3_result_error(ctx, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0", -1);
 }
 
 bool anyNull(int argc, sqlite3_value** argv) {
@@ -97,6 +116,29 @@ bool anyNull(int argc, sqlite3_value** argv) {
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
             return true;
     return false;
+}
+
+// POWER and EXP: a result beyond the double's range is Oracle's numeric overflow, never Inf.
+template <bool Power> void oraPowerExp(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    double a = 0, b = 0;
+    if (!numberOf(argv[0], a) || (Power && !numberOf(argv[1], b))) {
+        invalidNumber(ctx, !numberOf(argv[0], a) ? argv[0] : argv[1]);
+        return;
+    }
+    const double r = Power ? std::pow(a, b) : std::exp(a);
+    if (std::isnan(r)) {
+        sqlite3_result_error(ctx, "ORA-01428: argument is out of range", -1);
+        return;
+    }
+    if (std::isinf(r)) {
+        sqlite3_result_error(ctx, "ORA-01426: numeric overflow", -1);
+        return;
+    }
+    resultNumber(ctx, r);
 }
 
 void oraSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -126,12 +168,7 @@ void oraConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (type == SQLITE_NULL)
             continue;
         if (type == SQLITE_TEXT) {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            const int n = sqlite3_value_bytes(v);
-            if (auto d = (n == 10 || n == 19) ? parseStoredDate(t, n) : std::nullopt)
-                out += formatDate(*d, defaultDateMask()).toStdString();
-            else
-                out.append(t, size_t(n));
+            out.append(reinterpret_cast<const char*>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v)));
         } else {
             out += textOf(v);
         }
@@ -200,8 +237,49 @@ void oraToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (auto d = parseDate(qtextOf(argv[0]), mask))
         resultText(ctx, storedDate(*d));
     else
-        sqlite3_result_error(ctx, "ORA-01858: a non-numeric character was found where a numeric was expected",
-                             -1);
+        notADate(ctx, argv[0], mask);
+}
+
+// A value of unknown type where a date is due: a date stays, a text is read with the session format.
+void oraAsDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        sqlite3_result_error(ctx, "ORA-00932: inconsistent datatypes: expected DATE got NUMBER", -1);
+        return;
+    }
+    if (auto d = dateOf(argv[0])) {
+        resultText(ctx, storedDate(*d));
+        return;
+    }
+    const QString mask = qtextOf(argv[1]);
+    if (auto d = parseDate(qtextOf(argv[0]), mask))
+        resultText(ctx, storedDate(*d));
+    else
+        notADate(ctx, argv[0], mask);
+}
+
+// Oracle's implicit conversion to a number: a number stays, a text must be one (ORA-01722 naming it).
+void oraNum(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    default: {
+        double x = 0;
+        if (numberOf(argv[0], x))
+            resultNumber(ctx, x);
+        else
+            invalidNumber(ctx, argv[0]);
+    }
+    }
 }
 
 void oraToNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -211,17 +289,17 @@ void oraToNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     double x = 0;
     if (!numberOf(argv[0], x))
-        invalidNumber(ctx);
+        invalidNumber(ctx, argv[0]);
     else
         resultNumber(ctx, x);
 }
 
+// ROUND and TRUNC of Oracle's decimal NUMBER: on the value its 15 significant digits write.
 double scaleRound(double v, int places, bool truncate) {
+    if (!truncate)
+        return core::roundDecimal(v, places);
     const double f = std::pow(10.0, places);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v * f); // decimal view of the scaled value, as Oracle sees it
-    const double s = std::strtod(buf, nullptr);
-    return (truncate ? std::trunc(s) : std::round(s)) / f;
+    return std::trunc(core::decimal15(v * f)) / f;
 }
 
 void oraTruncRound(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool truncate) {
@@ -243,12 +321,8 @@ void oraTruncRound(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool tr
     }
     if (auto d = dateOf(argv[0])) {
         const QString fmt = argc > 1 ? qtextOf(argv[1]) : QString();
-        std::optional<DateTime> r = truncDate(*d, fmt);
-        if (r && !truncate && (fmt.isEmpty() || fmt.compare(QLatin1String("DD"), Qt::CaseInsensitive) == 0) &&
-            d->hour >= 12)
-            r = addDays(*r, 1);
-        if (!r ||
-            (!truncate && !fmt.isEmpty() && fmt.compare(QLatin1String("DD"), Qt::CaseInsensitive) != 0)) {
+        const std::optional<DateTime> r = truncate ? truncDate(*d, fmt) : roundDate(*d, fmt);
+        if (!r) {
             sqlite3_result_error(ctx, "ORA-01898: too many precision specifiers", -1);
             return;
         }
@@ -260,11 +334,119 @@ void oraTruncRound(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool tr
         return;
     }
     double x = 0, n = 0;
-    if (!numberOf(argv[0], x) || (argc > 1 && !numberOf(argv[1], n))) {
-        invalidNumber(ctx);
+    if (!numberOf(argv[0], x)) {
+        invalidNumber(ctx, argv[0]);
+        return;
+    }
+    if (argc > 1 && !numberOf(argv[1], n)) {
+        invalidNumber(ctx, argv[1]);
         return;
     }
     resultNumber(ctx, scaleRound(x, int(std::trunc(n)), truncate));
+}
+
+// ROUND and TRUNC of a value the translation knows to be a date.
+template <bool Truncate> void oraDateRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (Truncate && argc == 1 && sqlite3_value_bytes(argv[0]) == 19) {
+        // TRUNC(SYSDATE) runs once per row: keep it cheap.
+        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        if (parseStoredDate(t, 19)) {
+            char out[20];
+            std::memcpy(out, t, 10);
+            std::memcpy(out + 10, " 00:00:00", 9);
+            sqlite3_result_text(ctx, out, 19, SQLITE_TRANSIENT);
+            return;
+        }
+    }
+    const auto d = dateOf(argv[0]);
+    if (!d) {
+        sqlite3_result_error(ctx, "ORA-00932: inconsistent datatypes: expected DATE", -1);
+        return;
+    }
+    const QString fmt = argc > 1 ? qtextOf(argv[1]) : QString();
+    const std::optional<DateTime> r = Truncate ? truncDate(*d, fmt) : roundDate(*d, fmt);
+    if (!r) {
+        const std::string msg = "ORA-01898: too many precision specifiers: '" + fmt.toStdString() + "'";
+        sqlite3_result_error(ctx, msg.c_str(), -1);
+        return;
+    }
+    resultText(ctx, storedDate(*r));
+}
+
+void oraLastDay(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (const auto d = dateOf(argv[0]))
+        resultText(ctx, storedDate(lastDay(*d)));
+    else
+        sqlite3_result_error(ctx, "ORA-00932: inconsistent datatypes: expected DATE", -1);
+}
+
+template <bool Floor> void oraFloorCeil(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    double x = 0;
+    if (!numberOf(argv[0], x)) {
+        invalidNumber(ctx, argv[0]);
+        return;
+    }
+    const double v = core::decimal15(x); // 1.15 * 100 is 115 to Oracle, not 114.99999999999999
+    resultNumber(ctx, Floor ? std::floor(v) : std::ceil(v));
+}
+
+// INSTR(s, sub, position, occurrence): a negative position searches backwards from the end.
+void oraInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s = qtextOf(argv[0]), sub = qtextOf(argv[1]);
+    double p = 1, o = 1;
+    if (!numberOf(argv[2], p) || (argc > 3 && !numberOf(argv[3], o))) {
+        invalidNumber(ctx, !numberOf(argv[2], p) ? argv[2] : argv[3]);
+        return;
+    }
+    const long long pos = static_cast<long long>(std::trunc(p));
+    const long long occ = static_cast<long long>(std::trunc(o));
+    if (pos == 0 || occ < 1) {
+        if (occ < 1) {
+            const std::string msg = "ORA-01428: argument '" + std::to_string(occ) + "' is out of range";
+            sqlite3_result_error(ctx, msg.c_str(), -1);
+        } else {
+            sqlite3_result_int(ctx, 0);
+        }
+        return;
+    }
+    long long found = 0;
+    qsizetype at = -1;
+    if (pos > 0) {
+        qsizetype from = qsizetype(pos - 1);
+        while (found < occ && from <= s.size()) {
+            at = s.indexOf(sub, from);
+            if (at < 0)
+                break;
+            ++found;
+            from = at + 1;
+        }
+    } else {
+        qsizetype from = s.size() + qsizetype(pos);
+        while (found < occ && from >= 0) {
+            at = s.lastIndexOf(sub, from);
+            if (at < 0)
+                break;
+            ++found;
+            from = at - 1;
+        }
+    }
+    sqlite3_result_int64(ctx, found == occ && at >= 0 ? at + 1 : 0);
 }
 void oraTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     oraTruncRound(ctx, argc, argv, true);
@@ -342,6 +524,10 @@ template <bool Left> void oraPad(sqlite3_context* ctx, int argc, sqlite3_value**
         invalidNumber(ctx);
         return;
     }
+    if (n > double(kMaxText)) { // refused before a single character is built
+        textTooLong(ctx);
+        return;
+    }
     const qsizetype width = qsizetype(std::trunc(n));
     const QString padding = argc > 2 ? qtextOf(argv[2]) : QStringLiteral(" ");
     if (width < 1 || padding.isEmpty()) {
@@ -371,10 +557,19 @@ void oraMod(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     double a = 0, b = 0;
     if (!numberOf(argv[0], a) || !numberOf(argv[1], b)) {
-        invalidNumber(ctx);
+        invalidNumber(ctx, !numberOf(argv[0], a) ? argv[0] : argv[1]);
         return;
     }
-    resultNumber(ctx, b == 0 ? a : a - b * std::trunc(a / b));
+    if (b == 0) {
+        resultNumber(ctx, a);
+        return;
+    }
+    // Decimal arithmetic: the operands as written, the remainder to the 15 digits of the larger one.
+    a = core::decimal15(a);
+    b = core::decimal15(b);
+    const double r = a - b * std::trunc(core::decimal15(a / b));
+    const double scale = std::max(std::fabs(a), std::fabs(b));
+    resultNumber(ctx, core::roundDecimal(r, 14 - int(std::floor(std::log10(scale)))));
 }
 
 void oraDiv(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -413,7 +608,13 @@ template <bool Add> void oraDateArith(sqlite3_context* ctx, int argc, sqlite3_va
     }
     double n = 0;
     if (!numberOf(argv[1], n)) {
-        invalidNumber(ctx);
+        invalidNumber(ctx, argv[1]);
+        return;
+    }
+    // Years 1 to 9999 only: 1 + 1e300 is no date.
+    const double day = double(QDate(a->year, a->month, a->day).toJulianDay()) + (Add ? n : -n);
+    if (!(day >= double(QDate(1, 1, 1).toJulianDay()) && day < double(QDate(10000, 1, 1).toJulianDay()))) {
+        yearOutOfRange(ctx);
         return;
     }
     resultText(ctx, storedDate(addDays(*a, Add ? n : -n)));
@@ -431,7 +632,15 @@ void oraAddMonths(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return;
     }
     const QDate d(a->year, a->month, a->day);
+    if (!(std::fabs(n) < 120000)) {
+        yearOutOfRange(ctx);
+        return;
+    }
     QDate r = d.addMonths(int(std::trunc(n)));
+    if (r.year() < 1 || r.year() > 9999) {
+        yearOutOfRange(ctx);
+        return;
+    }
     if (d.day() == d.daysInMonth()) // Oracle: the last day of a month stays the last day
         r = QDate(r.year(), r.month(), r.daysInMonth());
     resultText(ctx, storedDate({r.year(), r.month(), r.day(), a->hour, a->minute, a->second}));
@@ -482,6 +691,19 @@ void registerSqliteFunctions(sqlite3* db, std::function<QString()> userName) {
         {"ORA_DATE_ADD", 2, oraDateArith<true>},
         {"ORA_DATE_SUB", 2, oraDateArith<false>},
         {"ORA_ADD_MONTHS", 2, oraAddMonths},
+        {"ORA_NUM", 1, oraNum},
+        {"ORA_POWER", 2, oraPowerExp<true>},
+        {"ORA_EXP", 1, oraPowerExp<false>},
+        {"ORA_AS_DATE", 2, oraAsDate},
+        {"ORA_TRUNC_DATE", 1, oraDateRound<true>},
+        {"ORA_TRUNC_DATE", 2, oraDateRound<true>},
+        {"ORA_ROUND_DATE", 1, oraDateRound<false>},
+        {"ORA_ROUND_DATE", 2, oraDateRound<false>},
+        {"ORA_LAST_DAY", 1, oraLastDay},
+        {"ORA_FLOOR", 1, oraFloorCeil<true>},
+        {"ORA_CEIL", 1, oraFloorCeil<false>},
+        {"ORA_INSTR", 3, oraInstr},
+        {"ORA_INSTR", 4, oraInstr},
     };
     for (const Fn& f : deterministic)
         sqlite3_create_function_v2(db, f.name, f.nArg, det, nullptr, f.fn, nullptr, nullptr, nullptr);

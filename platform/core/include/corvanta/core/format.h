@@ -30,6 +30,12 @@ QString formatFloat(const QString& mask, double value, const FormatSettings& fs 
 //! General format with up to 15 significant digits and the settings' decimal separator ("7", "1,5").
 QString floatToStr(double value, const FormatSettings& fs = formatSettings());
 
+//! value rounded half away from zero to `decimals` places (negative: to tens, hundreds...), taken from
+//! its 15 significant digits as every formatter here does, so 2.675 gives 2.68.
+double roundDecimal(double value, int decimals);
+//! value as the decimal number its 15 significant digits write (1.15 * 100 gives 115, not 114.999...).
+double decimal15(double value);
+
 //! Parses a number written with the settings' decimal separator (no grouping); nullopt when not a number.
 std::optional<double> strToFloat(const QString& text, const FormatSettings& fs = formatSettings());
 //! Parses a whole number (optional sign, decimal digits, surrounding blanks allowed); nullopt otherwise.

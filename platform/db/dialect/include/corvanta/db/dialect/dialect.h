@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -19,12 +22,17 @@ struct sqlite3;
 //!    (Oracle calls a function without arguments without them): QUENO.PKG_QUENO.Get_Empresa ->
 //!    QUENO__PKG_QUENO__GET_EMPRESA().
 //!
-//! Values. Dates travel as text "YYYY-MM-DD HH:MM:SS" (local time); the ORA_* functions treat text of that
-//! shape as a date, and convert a date to text with the session format "DD/MM/YYYY". '' is null, as in
-//! Oracle. Number-to-text conversion is Oracle's: integral values
-//! without decimals, decimal character ",". Date arithmetic is translated where the translation can see a
-//! date (SYSDATE, TO_DATE, TRUNC(SYSDATE), DATE literals); "column + n" on a date column is not seen and
-//! stays numeric. ORDER BY keeps Oracle's null placement (last when ascending, first when descending).
+//! Values and types. Dates travel as text "YYYY-MM-DD HH:MM:SS" (local time). The translation knows the
+//! Oracle type of every expression: columns from the catalog (declared types, through views, inline views
+//! and subqueries), binds from the caller, literals and function results. With them it applies Oracle's
+//! implicit conversions: DATE +/- number, DATE - DATE in days; a date compared with text converts the text
+//! with the session date format (ORA-01858 when it is no date); a number compared with text converts the
+//! text (ORA-01722 naming the value when it is no number); DECODE compares in the type of its first search
+//! value, GREATEST/LEAST in the type of their first argument, NVL in the type of its first; `||` writes a
+//! date in the session format and a number as Oracle does (integral without decimals, decimal character
+//! ","). A bind or routine result of unknown type is taken as a number in arithmetic and converted to the
+//! other side's type in a comparison. '' is null, as in Oracle. ORDER BY keeps Oracle's null placement
+//! (last when ascending, first when descending).
 //!
 //! Result columns. Every select-list item gets its Oracle name as an explicit alias: unquoted aliases and
 //! column names in upper case, quoted ones as written, an expression without alias as its text in upper
@@ -47,9 +55,38 @@ struct Translation {
     bool returnsRows = false;
 };
 
+//! The Oracle type of a value as the translation sees it.
+enum class ValueType : unsigned char { Unknown, Number, Text, Date };
+
+//! What the translation knows of the database: every table and view with its columns in order and their
+//! types (from the declared types: DATE/TIME a date, INT/NUM/REAL/FLOA/DOUB/DEC a number, CHAR/TEXT/CLOB
+//! a text), and the session's date format. Read once per connection and schema change by readCatalog().
+struct Catalog {
+    using Columns = std::vector<std::pair<QString, ValueType>>;
+    QHash<QString, Columns> objects; //!< by SQLite name in upper case ("QUENO_VEN__NOTA_SAIDA")
+    QString dateFormat = QStringLiteral("DD/MM/YYYY"); //!< NLS_DATE_FORMAT
+    int schemaVersion = -1;                            //!< PRAGMA schema_version when read
+};
+
+//! Reads the catalog of a SQLite database: tables, views, their columns, and NLS_DATE_FORMAT from
+//! QUENO.NLS_PARAMETRO when that table exists ("DD/MM/YYYY" otherwise).
+Catalog readCatalog(sqlite3* db);
+//! PRAGMA schema_version of db (changes with every schema change), -1 on error.
+int schemaVersion(sqlite3* db);
+
+//! What a translation may know besides the text. Without a catalog every column has an unknown type;
+//! binds not listed (or null) are of unknown type.
+struct TranslationContext {
+    const Catalog* catalog = nullptr;
+    QHash<QString, ValueType> binds; //!< by parameter name in lower case, without ':'
+};
+
 //! Translates one statement (or anonymous block) of the system's Oracle SQL. Throws DialectError naming
-//! the construct that has no faithful translation. Pure text work: the same text always gives the same
-//! translation, so callers may cache it by text.
+//! the construct that has no faithful translation. Pure work on the text and the context: the same text
+//! with the same catalog and bind types always gives the same translation, so callers may cache it by
+//! them.
+Translation translateToSqlite(const QString& oracleSql, const TranslationContext& context);
+//! The same, knowing no catalog and no bind types.
 Translation translateToSqlite(const QString& oracleSql);
 
 //! The SQLite name of a schema object: {"QUENO_FIS","EMPRESA"} gives "QUENO_FIS__EMPRESA",

@@ -1,0 +1,1056 @@
+#include "printer.h"
+
+#include "binder.h"
+#include "oracle_format.h"
+#include "sql_text.h"
+
+#include <corvanta/db/dialect/dialect.h>
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace corvanta::db::dialect {
+
+using namespace ast;
+
+namespace {
+
+int precOf(const Expr& e) {
+    switch (e.k) {
+    case Expr::Or:
+        return 1;
+    case Expr::And:
+        return 2;
+    case Expr::Not:
+        return 3;
+    case Expr::Cmp:
+    case Expr::In:
+    case Expr::Between:
+    case Expr::Like:
+    case Expr::IsNull:
+        return 4;
+    case Expr::Bin:
+        return 7; // exP knows better: see binPrec_
+    case Expr::Neg:
+        return 10;
+    default:
+        return 11;
+    }
+}
+
+QString typeName(Type t) {
+    switch (t) {
+    case Type::Number:
+        return QStringLiteral("NUMBER");
+    case Type::Date:
+        return QStringLiteral("DATE");
+    case Type::Text:
+        return QStringLiteral("CHAR");
+    case Type::Unknown:
+        break;
+    }
+    return QStringLiteral("?");
+}
+
+// The type two values are compared in, by Oracle's rules: a date wins over text, a number over text.
+// Unknown when nothing is to convert (same type, or text against an unknown type).
+Type commonType(Type x, Type y) {
+    if (x == y)
+        return x;
+    if (x == Type::Date || y == Type::Date)
+        return (x == Type::Number || y == Type::Number) ? Type::Unknown : Type::Date;
+    if (x == Type::Number || y == Type::Number)
+        return Type::Number;
+    return Type::Unknown;
+}
+
+bool isCondition(const Expr& e) {
+    switch (e.k) {
+    case Expr::Cmp:
+    case Expr::And:
+    case Expr::Or:
+    case Expr::Not:
+    case Expr::In:
+    case Expr::Between:
+    case Expr::Like:
+    case Expr::IsNull:
+    case Expr::Exists:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isTextFunction(const QString& f) {
+    static const QSet<QString> fs = {
+        QStringLiteral("SUBSTR"),  QStringLiteral("INSTR"), QStringLiteral("LENGTH"),
+        QStringLiteral("UPPER"),   QStringLiteral("LOWER"), QStringLiteral("INITCAP"),
+        QStringLiteral("TRIM"),    QStringLiteral("LTRIM"), QStringLiteral("RTRIM"),
+        QStringLiteral("REPLACE"), QStringLiteral("LPAD"),  QStringLiteral("RPAD"),
+        QStringLiteral("CONCAT")};
+    return fs.contains(f);
+}
+
+} // namespace
+
+void Printer::names(const Expr* e, std::vector<const Expr*>& marked, std::vector<const Expr*>& plain,
+                    bool& sub, bool& badPlace, bool underOrIn) {
+    if (e->k == Expr::Name) {
+        if (e->outer) {
+            marked.push_back(e);
+            if (underOrIn)
+                badPlace = true;
+        } else {
+            plain.push_back(e);
+        }
+        return;
+    }
+    if (e->sub)
+        sub = true;
+    const bool under = underOrIn || e->k == Expr::Or || e->k == Expr::In || e->k == Expr::Not;
+    for (const ExprP& a : e->a)
+        names(a.get(), marked, plain, sub, badPlace, under);
+}
+
+QString Printer::outerJoinFrom(const Block& b, const Scope& sc, const std::vector<const Expr*>& conds,
+                               std::vector<const Expr*>& where) {
+    for (const FromItem& f : b.from)
+        if (!f.join.isEmpty())
+            unsupported(QStringLiteral("junção externa (+) misturada com JOIN"));
+    struct Outer {
+        std::vector<const Expr*> on;
+        std::set<const FromItem*> deps;
+    };
+    std::map<const FromItem*, Outer> outer;
+    for (const Expr* c : conds) {
+        std::vector<const Expr*> marked, plain;
+        bool sub = false, badPlace = false;
+        names(c, marked, plain, sub, badPlace, false);
+        if (marked.empty()) {
+            where.push_back(c);
+            continue;
+        }
+        if (badPlace)
+            unsupported(QStringLiteral("junção externa (+) dentro de OR, NOT ou IN"));
+        if (sub)
+            unsupported(QStringLiteral("junção externa (+) com subconsulta"));
+        const FromItem* x = nullptr;
+        for (const Expr* m : marked) {
+            const FromItem* owner = m->parts.size() > 1 ? ownerInBlock(*m, &sc) : nullptr;
+            if (!owner)
+                unsupported(QStringLiteral("junção externa (+) em coluna sem tabela identificada"));
+            if (x && owner != x)
+                unsupported(QStringLiteral("junção externa (+) de duas tabelas na mesma condição"));
+            x = owner;
+        }
+        Outer& o = outer[x];
+        o.on.push_back(c);
+        for (const Expr* n : plain) {
+            if (n->parts.size() < 2)
+                unsupported(QStringLiteral("coluna sem tabela em condição de junção externa (+)"));
+            const FromItem* owner = ownerInBlock(*n, &sc);
+            if (!owner) {
+                if (!lookup(sc.parent, n->parts[0]) &&
+                    !(n->parts.size() == 3 && lookupTable(sc.parent, n->parts[0], n->parts[1])))
+                    unsupported(
+                        QStringLiteral("coluna de tabela desconhecida em condição de junção externa (+)"));
+                continue; // a column of an outer query: a constant here
+            }
+            if (owner != x)
+                o.deps.insert(owner);
+        }
+    }
+    std::vector<const FromItem*> order;
+    std::set<const FromItem*> placed;
+    for (const FromItem& f : b.from)
+        if (!outer.count(&f)) {
+            order.push_back(&f);
+            placed.insert(&f);
+        }
+    if (order.empty())
+        unsupported(QStringLiteral("junções externas (+) em ciclo"));
+    for (auto& [item, o] : outer)
+        if (o.deps.empty())
+            unsupported(QStringLiteral("junção externa (+) sem tabela preservada"));
+    const size_t inner = order.size();
+    while (order.size() < b.from.size()) {
+        bool progress = false;
+        for (const FromItem& f : b.from) {
+            if (placed.count(&f))
+                continue;
+            const Outer& o = outer[&f];
+            if (std::all_of(o.deps.begin(), o.deps.end(),
+                            [&](const FromItem* d) { return placed.count(d) > 0; })) {
+                order.push_back(&f);
+                placed.insert(&f);
+                progress = true;
+                break;
+            }
+        }
+        if (!progress)
+            unsupported(QStringLiteral("junções externas (+) em ciclo"));
+    }
+    QString out;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i < inner) {
+            if (i > 0)
+                out += QLatin1String(", ");
+            out += fromItem(*order[i], &sc);
+            continue;
+        }
+        QStringList on;
+        outerOk = true;
+        for (const Expr* c : outer[order[i]].on)
+            on << exP(*c, &sc, 3);
+        outerOk = false;
+        out += QLatin1String(" LEFT JOIN ") + fromItem(*order[i], &sc) + QLatin1String(" ON ") +
+               on.join(QLatin1String(" AND "));
+    }
+    return out;
+}
+
+QString Printer::select(const Select& s, const Scope* parent) {
+    QString out;
+    if (!s.with.empty()) {
+        QStringList ctes;
+        for (const Cte& c : s.with) {
+            QString x = ident(c.name);
+            if (!c.cols.isEmpty()) {
+                QStringList cols;
+                for (const QString& col : c.cols)
+                    cols << sqlName(col);
+                x += QLatin1String(" (") + cols.join(QLatin1String(", ")) + QLatin1Char(')');
+            }
+            ctes << x + QLatin1String(" AS (") + select(*c.q, parent) + QLatin1Char(')');
+        }
+        out = QLatin1String("WITH ") + ctes.join(QLatin1String(", ")) + QLatin1Char(' ');
+    }
+    const bool single = s.blocks.size() == 1 && s.order.empty();
+    for (size_t i = 0; i < s.blocks.size(); ++i) {
+        if (i > 0) {
+            const QString op = s.ops[int(i - 1)];
+            out += QLatin1Char(' ') + (op == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : op) +
+                   QLatin1Char(' ');
+        }
+        QString limit;
+        out += block(s.blocks[i], parent, single ? &limit : nullptr);
+        if (!limit.isEmpty())
+            out += QLatin1String(" LIMIT ") + limit;
+    }
+    if (!s.order.empty()) {
+        Scope sc;
+        sc.parent = parent;
+        if (!s.blocks[0].paren)
+            addItems(sc, s.blocks[0].from);
+        out += QLatin1String(" ORDER BY ") + orderList(s.order, &sc);
+    }
+    return out;
+}
+
+QString Printer::exP(const Expr& e, const Scope* sc, int minPrec) {
+    const QString x = ex(e, sc);
+    // Arithmetic ends as an operator or as a function call, as its last step decided.
+    const int prec = e.k == Expr::Bin ? binPrec_ : precOf(e);
+    return prec < minPrec ? QLatin1Char('(') + x + QLatin1Char(')') : x;
+}
+
+QString Printer::tableName(const std::vector<Part>& n) {
+    if (n.size() == 1)
+        return ident(n[0]);
+    if (n.size() == 2 && isSchema(n[0]))
+        return sqliteName({n[0].norm(), n[1].norm()});
+    QStringList w;
+    for (const Part& p : n)
+        w << p.norm();
+    unsupported(QStringLiteral("nome de objeto fora dos esquemas conhecidos (") + w.join(QLatin1Char('.')) +
+                QLatin1Char(')'));
+}
+
+void Printer::addItems(Scope& sc, const std::vector<FromItem>& from) {
+    for (const FromItem& f : from)
+        sc.items.push_back(&f);
+}
+
+QString Printer::orderList(const std::vector<OrderItem>& v, const Scope* sc) {
+    QStringList out;
+    for (const OrderItem& o : v) {
+        QString x = ex(*o.e, sc);
+        const bool desc = o.dir == QLatin1String("DESC");
+        if (desc)
+            x += QLatin1String(" DESC");
+        // Oracle puts nulls last in ascending order and first in descending order.
+        x += QLatin1String(" NULLS ") +
+             (o.nulls.isEmpty() ? (desc ? QStringLiteral("FIRST") : QStringLiteral("LAST")) : o.nulls);
+        out << x;
+    }
+    return out.join(QLatin1String(", "));
+}
+
+std::optional<Printer::Resolved> Printer::lookup(const Scope* sc, const Part& q, bool thisBlockOnly) {
+    for (; sc; sc = sc->parent) {
+        for (const FromItem* it : sc->items) {
+            if (!it->alias.text.isEmpty()) {
+                if (sameName(it->alias, q))
+                    return Resolved{it, ident(it->alias)};
+            } else if (it->k == FromItem::Table && sameName(it->name.back(), q)) {
+                return Resolved{it, tableName(it->name)};
+            }
+        }
+        if (thisBlockOnly)
+            break;
+    }
+    return std::nullopt;
+}
+
+const FromItem* Printer::lookupTable(const Scope* sc, const Part& schema, const Part& table) {
+    for (; sc; sc = sc->parent)
+        for (const FromItem* it : sc->items)
+            if (it->k == FromItem::Table && it->alias.text.isEmpty() && it->name.size() == 2 &&
+                sameName(it->name[0], schema) && sameName(it->name[1], table))
+                return it;
+    return nullptr;
+}
+
+const FromItem* Printer::ownerInBlock(const Expr& name, const Scope* sc) {
+    if (name.parts.size() == 2) {
+        if (auto r = lookup(sc, name.parts[0], true))
+            return r->item;
+    } else if (name.parts.size() == 3) {
+        for (const FromItem* it : sc->items)
+            if (it->k == FromItem::Table && it->alias.text.isEmpty() && it->name.size() == 2 &&
+                sameName(it->name[0], name.parts[0]) && sameName(it->name[1], name.parts[1]))
+                return it;
+    }
+    return nullptr;
+}
+
+QString Printer::name(const Expr& e, const Scope* sc) {
+    if (e.outer && !outerOk)
+        unsupported(QStringLiteral("junção externa (+) fora de uma condição simples do WHERE"));
+    const auto& p = e.parts;
+    if (p.size() == 1)
+        return ident(p[0]);
+    if (p.size() == 2) {
+        if (auto r = lookup(sc, p[0]))
+            return r->qual + QLatin1Char('.') + ident(p[1]);
+        if (isSchema(p[0]))
+            return sqliteName({p[0].norm(), p[1].norm()}) + QLatin1String("()");
+        return ident(p[0]) + QLatin1Char('.') + ident(p[1]);
+    }
+    if (p.size() == 3 && isSchema(p[0])) {
+        if (lookupTable(sc, p[0], p[1]))
+            return sqliteName({p[0].norm(), p[1].norm()}) + QLatin1Char('.') + ident(p[2]);
+        return sqliteName({p[0].norm(), p[1].norm(), p[2].norm()}) + QLatin1String("()");
+    }
+    QStringList w;
+    for (const Part& x : p)
+        w << x.norm();
+    unsupported(QStringLiteral("nome ") + w.join(QLatin1Char('.')));
+}
+
+QString Printer::exprText(int tb, int te) const {
+    QString out;
+    for (int i = tb; i < te; ++i) {
+        const Token& x = t_[size_t(i)];
+        switch (x.type) {
+        case Tk::QIdent:
+            out += quoteName(x.text);
+            break;
+        case Tk::Str:
+            out += quoteText(x.text).toUpper();
+            break;
+        case Tk::Param:
+            out += QLatin1Char(':') + x.text.toUpper();
+            break;
+        default:
+            out += x.text.toUpper();
+        }
+    }
+    return out;
+}
+
+QString Printer::selectList(const Block& b, const Scope* sc, bool starInFromOrder) {
+    QStringList out;
+    for (const SelItem& it : b.items) {
+        if (it.star) {
+            if (it.starQual.empty() && starInFromOrder) {
+                // The (+) rewrite reorders the FROM items; Oracle's * keeps the order written.
+                for (const FromItem& f : b.from) {
+                    if (!f.alias.text.isEmpty())
+                        out << ident(f.alias) + QLatin1String(".*");
+                    else if (f.k == FromItem::Table && !f.dual)
+                        out << tableName(f.name) + QLatin1String(".*");
+                    else
+                        unsupported(
+                            QStringLiteral("SELECT * de subconsulta sem apelido com junção externa (+)"));
+                }
+            } else if (it.starQual.empty()) {
+                out << QStringLiteral("*");
+            } else if (it.starQual.size() == 1) {
+                auto r = lookup(sc, it.starQual[0], true);
+                out << (r ? r->qual : ident(it.starQual[0])) + QLatin1String(".*");
+            } else {
+                out << tableName(it.starQual) + QLatin1String(".*");
+            }
+            continue;
+        }
+        if (isCondition(*it.e)) // Oracle reads "select 1 = 1" as a missing FROM
+            throw DialectError(
+                QStringLiteral("ORA-00923: palavra-chave FROM não localizada onde esperada (%1)")
+                    .arg(exprText(it.tb, it.te))
+                    .toStdString());
+        QString alias;
+        if (!it.alias.text.isEmpty())
+            alias = it.alias.norm();
+        else if (it.e->k == Expr::Name)
+            alias = it.e->parts.back().norm();
+        else if (it.e->k == Expr::Sysdate || it.e->k == Expr::User)
+            alias = it.e->parts[0].norm();
+        else
+            alias = exprText(it.tb, it.te);
+        out << ex(*it.e, sc) + QLatin1String(" AS ") + quoteName(alias);
+    }
+    return out.join(QLatin1String(", "));
+}
+
+QString Printer::fromItem(const FromItem& f, const Scope* sc) {
+    QString x;
+    if (f.k == FromItem::Table) {
+        if (f.dual)
+            x = QStringLiteral("(SELECT 'X' AS DUMMY)") +
+                (f.alias.text.isEmpty() ? QStringLiteral(" AS DUAL") : QString());
+        else
+            x = tableName(f.name);
+    } else if (f.k == FromItem::Sub) {
+        x = QLatin1Char('(') + select(*f.sub, sc->parent) + QLatin1Char(')');
+    } else {
+        const Expr& c = *f.func;
+        if (c.parts.size() > 3 || !isSchema(c.parts[0]))
+            unsupported(QStringLiteral("TABLE() de função fora dos esquemas conhecidos"));
+        QStringList names, args;
+        for (const Part& p : c.parts)
+            names << p.norm();
+        for (const ExprP& a : c.a)
+            args << ex(*a, sc);
+        x = sqliteName(names) + QLatin1Char('(') + args.join(QLatin1String(", ")) + QLatin1Char(')');
+    }
+    if (!f.alias.text.isEmpty())
+        x += QLatin1String(" AS ") + ident(f.alias);
+    return x;
+}
+
+void Printer::conjuncts(const Expr* e, std::vector<const Expr*>& out) {
+    if (e->k == Expr::And) {
+        for (const ExprP& a : e->a)
+            conjuncts(a.get(), out);
+    } else {
+        out.push_back(e);
+    }
+}
+
+bool Printer::hasMarker(const Expr* e) {
+    if (e->k == Expr::Name && e->outer)
+        return true;
+    for (const ExprP& a : e->a)
+        if (hasMarker(a.get()))
+            return true;
+    return false;
+}
+
+QString Printer::block(const Block& b, const Scope* parent, QString* limit) {
+    if (b.paren)
+        return QLatin1String("SELECT * FROM (") + select(*b.paren, parent) + QLatin1Char(')');
+    Scope sc;
+    sc.parent = parent;
+    addItems(sc, b.from);
+
+    std::vector<const Expr*> conds;
+    if (b.where) {
+        condition(*b.where);
+        conjuncts(b.where.get(), conds);
+    }
+    if (b.having)
+        condition(*b.having);
+    for (const FromItem& f : b.from)
+        if (f.on)
+            condition(*f.on);
+
+    // ROWNUM limits rows before any ordering or grouping: only the plain form becomes LIMIT.
+    std::vector<const Expr*> kept;
+    for (const Expr* c : conds) {
+        const bool rn = c->k == Expr::Cmp && (c->a[0]->k == Expr::Rownum || c->a[1]->k == Expr::Rownum);
+        if (!rn) {
+            kept.push_back(c);
+            continue;
+        }
+        const bool left = c->a[0]->k == Expr::Rownum;
+        const Expr& v = left ? *c->a[1] : *c->a[0];
+        QString op = c->s;
+        if (!left)
+            op = op == QLatin1String("<")    ? QStringLiteral(">")
+                 : op == QLatin1String(">")  ? QStringLiteral("<")
+                 : op == QLatin1String("<=") ? QStringLiteral(">=")
+                 : op == QLatin1String(">=") ? QStringLiteral("<=")
+                                             : op;
+        if (!limit || !limit->isEmpty() || b.distinct || !b.group.empty() || b.having ||
+            (v.k != Expr::Num && v.k != Expr::Param) ||
+            !(op == QLatin1String("<=") || op == QLatin1String("<") ||
+              (op == QLatin1String("=") && v.s == QLatin1String("1"))))
+            unsupported(QStringLiteral("ROWNUM"));
+        *limit =
+            op == QLatin1String("<") ? QLatin1Char('(') + ex(v, &sc) + QLatin1String(") - 1") : ex(v, &sc);
+    }
+    conds = kept;
+
+    const bool anyMarker =
+        std::any_of(conds.begin(), conds.end(), [](const Expr* c) { return hasMarker(c); });
+    QString out = QStringLiteral("SELECT ");
+    if (b.distinct)
+        out += QLatin1String("DISTINCT ");
+    out += selectList(b, &sc, anyMarker && b.from.size() > 1);
+
+    std::vector<const Expr*> where;
+    if (anyMarker) {
+        out += QLatin1String(" FROM ") + outerJoinFrom(b, sc, conds, where);
+    } else {
+        where = conds;
+        // DUAL alone needs no FROM unless its column DUMMY is read.
+        const bool onlyDual = b.from.size() == 1 && b.from[0].dual && !b.from[0].used;
+        if (!onlyDual) {
+            out += QLatin1String(" FROM ");
+            for (size_t i = 0; i < b.from.size(); ++i) {
+                const FromItem& f = b.from[i];
+                if (i > 0)
+                    out += f.join.isEmpty() ? QStringLiteral(", ")
+                                            : QLatin1Char(' ') + f.join + QLatin1Char(' ');
+                out += fromItem(f, &sc);
+                if (f.on)
+                    out += QLatin1String(" ON ") + ex(*f.on, &sc);
+                if (!f.usingCols.isEmpty())
+                    out +=
+                        QLatin1String(" USING (") + f.usingCols.join(QLatin1String(", ")) + QLatin1Char(')');
+            }
+        }
+    }
+    if (!where.empty()) {
+        QStringList w;
+        for (const Expr* c : where)
+            w << exP(*c, &sc, 3);
+        out += QLatin1String(" WHERE ") + w.join(QLatin1String(" AND "));
+    }
+    if (!b.group.empty()) {
+        QStringList g;
+        for (const ExprP& e : b.group)
+            g << ex(*e, &sc);
+        out += QLatin1String(" GROUP BY ") + g.join(QLatin1String(", "));
+    }
+    if (b.having)
+        out += QLatin1String(" HAVING ") + ex(*b.having, &sc);
+    return out;
+}
+
+void Printer::condition(const Expr& e) const {
+    if (!isCondition(e))
+        throw DialectError(QStringLiteral("ORA-00920: operador relacional inválido em %1")
+                               .arg(exprText(e.tb, e.te))
+                               .toStdString());
+    if (e.k == Expr::And || e.k == Expr::Or || e.k == Expr::Not)
+        for (const ExprP& a : e.a)
+            condition(*a);
+}
+
+void Printer::inconsistent(Type expected, Type got, const Expr& where) const {
+    throw DialectError(
+        QStringLiteral("ORA-00932: tipos de dados inconsistentes: esperado %1, obtido %2 em %3")
+            .arg(typeName(expected), typeName(got), exprText(where.tb, where.te))
+            .toStdString());
+}
+
+Type Printer::compared(Type t, const Expr& b, const Expr& where) const {
+    if (t == Type::Unknown || b.type == Type::Unknown)
+        return t == Type::Unknown ? b.type : t;
+    const Type c = commonType(t, b.type);
+    if (c == Type::Unknown && t != Type::Text && b.type != Type::Text)
+        inconsistent(t, b.type, where); // a date against a number
+    return c;
+}
+
+QString Printer::as(const Expr& e, const Scope* sc, Type to, int minPrec) {
+    const Type from = e.type;
+    if (to == Type::Unknown || from == to || e.k == Expr::Null || (e.k == Expr::Str && e.s.isEmpty()))
+        return exP(e, sc, minPrec);
+    const QString fmt = quoteText(dateFormat_);
+    switch (to) {
+    case Type::Number:
+        if (from == Type::Date)
+            inconsistent(to, from, e);
+        if (e.k == Expr::Str) {
+            // A literal that is a plain number is that number; any other text fails when it is read.
+            static const QRegularExpression plain(QStringLiteral("^\\s*-?[0-9]{1,15}(\\.[0-9]{1,15})?\\s*$"));
+            if (plain.match(e.s).hasMatch())
+                return e.s.trimmed();
+        }
+        return QLatin1String("ORA_NUM(") + ex(e, sc) + QLatin1Char(')');
+    case Type::Date:
+        if (from == Type::Number)
+            inconsistent(to, from, e);
+        if (e.k == Expr::Str) {
+            if (auto d = oracle::parseDate(e.s, dateFormat_))
+                return quoteText(QString::fromStdString(oracle::storedDate(*d)));
+        }
+        // A text is read with the session's date format; a value of unknown type may already be a date.
+        return (from == Type::Text ? QStringLiteral("ORA_TO_DATE(") : QStringLiteral("ORA_AS_DATE(")) +
+               ex(e, sc) + QLatin1String(", ") + fmt + QLatin1Char(')');
+    case Type::Text:
+        if (from == Type::Date)
+            return QLatin1String("ORA_TO_CHAR(") + ex(e, sc) + QLatin1String(", ") + fmt + QLatin1Char(')');
+        if (from == Type::Number) {
+            if (e.k == Expr::Num)
+                return quoteText(QString::fromStdString(oracle::numberText(e.s.toDouble())));
+            return QLatin1String("ORA_TO_CHAR(") + ex(e, sc) + QLatin1Char(')');
+        }
+        return exP(e, sc, minPrec);
+    case Type::Unknown:
+        break;
+    }
+    return exP(e, sc, minPrec);
+}
+
+QString Printer::ex(const Expr& e, const Scope* sc) {
+    auto args = [&](size_t from = 0) {
+        QStringList v;
+        for (size_t i = from; i < e.a.size(); ++i)
+            v << ex(*e.a[i], sc);
+        return v.join(QLatin1String(", "));
+    };
+    switch (e.k) {
+    case Expr::Num:
+        return e.s;
+    case Expr::Str:
+        return e.s.isEmpty() ? QStringLiteral("NULL") : quoteText(e.s); // Oracle: '' is null
+    case Expr::Null:
+        return QStringLiteral("NULL");
+    case Expr::Param:
+        return QLatin1Char(':') + e.s;
+    case Expr::Sysdate:
+        return QStringLiteral("ORA_SYSDATE()");
+    case Expr::User:
+        return QStringLiteral("ORA_USER()");
+    case Expr::Rownum:
+        unsupported(QStringLiteral("ROWNUM"));
+    case Expr::DateLit: {
+        auto d = oracle::parseStoredDate(e.s.toLatin1().constData(), int(e.s.toLatin1().size()));
+        if (!d)
+            unsupported(QStringLiteral("literal de data ") + quoteText(e.s));
+        return quoteText(QString::fromStdString(oracle::storedDate(*d)));
+    }
+    case Expr::Name:
+        return name(e, sc);
+    case Expr::Call:
+        return call(e, sc);
+    case Expr::Neg: {
+        const QString x = as(*e.a[0], sc, Type::Number, 10);
+        return x.startsWith(QLatin1Char('-')) ? QLatin1String("- ") + x : QLatin1Char('-') + x; // never "--"
+    }
+    case Expr::Not:
+        return QLatin1String("NOT ") + exP(*e.a[0], sc, 4);
+    case Expr::Bin: {
+        // Oracle's arithmetic, left to right: DATE + number, DATE - number, DATE - DATE in days; everything
+        // else is numbers, a text converted (ORA-01722 when it is none). A chain is folded, never recursed.
+        const bool additive = e.s.at(0) == QLatin1Char('+') || e.s.at(0) == QLatin1Char('-');
+        int prec = additive ? 7 : 8;
+        Type t = e.a[0]->type;
+        QString acc = t == Type::Date ? exP(*e.a[0], sc, prec) : as(*e.a[0], sc, Type::Number, prec);
+        if (t != Type::Date)
+            t = Type::Number;
+        for (size_t i = 1; i < e.a.size(); ++i) {
+            const QChar op = e.s.at(qsizetype(i - 1));
+            const Expr& r = *e.a[i];
+            const bool rDate = r.type == Type::Date;
+            if (op == QLatin1Char('+') && (t == Type::Date || rDate)) {
+                if (t == Type::Date && rDate)
+                    inconsistent(Type::Number, Type::Date, e);
+                acc = t == Type::Date ? QLatin1String("ORA_DATE_ADD(") + acc + QLatin1String(", ") +
+                                            as(r, sc, Type::Number) + QLatin1Char(')')
+                                      : QLatin1String("ORA_DATE_ADD(") + ex(r, sc) + QLatin1String(", ") +
+                                            acc + QLatin1Char(')');
+                t = Type::Date;
+                prec = 11;
+            } else if (op == QLatin1Char('-') && t == Type::Date) {
+                acc = QLatin1String("ORA_DATE_SUB(") + acc + QLatin1String(", ") +
+                      (rDate ? ex(r, sc) : as(r, sc, Type::Number)) + QLatin1Char(')');
+                t = rDate ? Type::Number : Type::Date;
+                prec = 11;
+            } else if (t == Type::Date || rDate) {
+                inconsistent(Type::Number, Type::Date, e);
+            } else if (op == QLatin1Char('/')) { // exact division, error on zero
+                acc = QLatin1String("ORA_DIV(") + acc + QLatin1String(", ") + as(r, sc, Type::Number) +
+                      QLatin1Char(')');
+                prec = 11;
+            } else {
+                const int p = op == QLatin1Char('*') ? 8 : 7;
+                if (prec < p)
+                    acc = QLatin1Char('(') + acc + QLatin1Char(')');
+                acc += QLatin1Char(' ') + op + QLatin1Char(' ') + as(r, sc, Type::Number, p + 1);
+                prec = p;
+            }
+        }
+        binPrec_ = prec;
+        return acc;
+    }
+    case Expr::Cmp: {
+        const Type t = compared(e.a[0]->type, *e.a[1], e);
+        return as(*e.a[0], sc, t, 5) + QLatin1Char(' ') + e.s + QLatin1Char(' ') + as(*e.a[1], sc, t, 5);
+    }
+    case Expr::Concat: {
+        std::vector<const Expr*> ops;
+        std::function<void(const Expr&)> flat = [&](const Expr& x) {
+            if (x.k == Expr::Concat) {
+                for (const ExprP& a : x.a)
+                    flat(*a);
+            } else {
+                ops.push_back(&x);
+            }
+        };
+        flat(e);
+        const bool literal = std::all_of(
+            ops.begin(), ops.end(), [](const Expr* x) { return x->k == Expr::Str || x->k == Expr::Null; });
+        if (literal) {
+            QString v;
+            for (const Expr* x : ops)
+                v += x->s;
+            return v.isEmpty() ? QStringLiteral("NULL") : quoteText(v);
+        }
+        // Each operand becomes text by its type: a date in the session format, never by its look.
+        QStringList v;
+        for (const Expr* x : ops)
+            v << (x->type == Type::Date ? as(*x, sc, Type::Text) : ex(*x, sc));
+        return QLatin1String("ORA_CONCAT(") + v.join(QLatin1String(", ")) + QLatin1Char(')');
+    }
+    case Expr::And:
+    case Expr::Or: {
+        const bool isAnd = e.k == Expr::And;
+        QString out;
+        for (size_t i = 0; i < e.a.size(); ++i) {
+            if (i > 0)
+                out += isAnd ? QLatin1String(" AND ") : QLatin1String(" OR ");
+            out += exP(*e.a[i], sc, isAnd ? 3 : 2);
+        }
+        return out;
+    }
+    case Expr::Case: {
+        QString out = QStringLiteral("CASE");
+        size_t i = 0;
+        const size_t end = e.a.size() - (e.hasElse ? 1 : 0);
+        Type t = Type::Unknown; // CASE x WHEN v compares as x = v does
+        if (e.hasBase) {
+            t = e.a[0]->type;
+            for (size_t k = 1; k < end; k += 2)
+                t = compared(t, *e.a[k], e);
+            out += QLatin1Char(' ') + as(*e.a[i++], sc, t);
+        }
+        for (size_t k = i; !e.hasBase && k < end; k += 2)
+            condition(*e.a[k]);
+        for (; i + 1 < end + 1 && i < end; i += 2)
+            out += QLatin1String(" WHEN ") + (e.hasBase ? as(*e.a[i], sc, t) : ex(*e.a[i], sc)) +
+                   QLatin1String(" THEN ") + ex(*e.a[i + 1], sc);
+        if (e.hasElse)
+            out += QLatin1String(" ELSE ") + ex(*e.a.back(), sc);
+        return out + QLatin1String(" END");
+    }
+    case Expr::Sub:
+        return QLatin1Char('(') + select(*e.sub, sc) + QLatin1Char(')');
+    case Expr::List:
+        return QLatin1Char('(') + args() + QLatin1Char(')');
+    case Expr::In: {
+        Type t = e.a[0]->type;
+        if (e.sub) {
+            bool known = false;
+            const std::vector<Column> cols = Binder::outputColumns(*e.sub, &known);
+            const Type sub = cols.empty() ? Type::Unknown : cols[0].type;
+            if (t != Type::Unknown && sub != Type::Unknown) {
+                const Type c = commonType(t, sub);
+                if (c == Type::Unknown && t != sub)
+                    inconsistent(t, sub, e);
+                t = c; // the value takes the subquery's type where Oracle converts it
+            } else {
+                t = Type::Unknown;
+            }
+        } else {
+            for (size_t k = 1; k < e.a.size(); ++k)
+                t = compared(t, *e.a[k], e);
+        }
+        QString out = as(*e.a[0], sc, t, 5) + (e.neg ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
+        if (e.sub)
+            return out + select(*e.sub, sc) + QLatin1Char(')');
+        for (size_t k = 1; k < e.a.size(); ++k)
+            out += (k > 1 ? QStringLiteral(", ") : QString()) + as(*e.a[k], sc, t);
+        return out + QLatin1Char(')');
+    }
+    case Expr::Between: {
+        const Type t = compared(compared(e.a[0]->type, *e.a[1], e), *e.a[2], e);
+        return as(*e.a[0], sc, t, 5) +
+               (e.neg ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
+               as(*e.a[1], sc, t, 5) + QLatin1String(" AND ") + as(*e.a[2], sc, t, 5);
+    }
+    case Expr::Like: {
+        // LIKE works on texts: a number or a date is written as Oracle writes it.
+        QString out = as(*e.a[0], sc, Type::Text, 5) +
+                      (e.neg ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) +
+                      as(*e.a[1], sc, Type::Text, 5);
+        if (e.a.size() > 2)
+            out += QLatin1String(" ESCAPE ") + exP(*e.a[2], sc, 5);
+        return out;
+    }
+    case Expr::IsNull:
+        return exP(*e.a[0], sc, 5) + (e.neg ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
+    case Expr::Exists:
+        return QLatin1String("EXISTS (") + select(*e.sub, sc) + QLatin1Char(')');
+    }
+    return {};
+}
+
+QString Printer::call(const Expr& e, const Scope* sc) {
+    QStringList names;
+    for (const Part& p : e.parts)
+        names << p.norm();
+    // Character functions take a date as its text in the session format.
+    const bool textFn = e.parts.size() == 1 && isTextFunction(names[0]);
+    QStringList a;
+    for (const ExprP& x : e.a)
+        a << (textFn && x->type == Type::Date ? as(*x, sc, Type::Text) : ex(*x, sc));
+    const QString joined = a.join(QLatin1String(", "));
+    // The arguments from `from` on as values of type t.
+    auto asType = [&](Type t, int from = 0) {
+        QStringList v;
+        for (int i = from; i < int(e.a.size()); ++i)
+            v << as(*e.a[size_t(i)], sc, t);
+        return v.join(QLatin1String(", "));
+    };
+    if (e.parts.size() > 1) {
+        if (e.parts.size() > 3 || !isSchema(e.parts[0]))
+            unsupported(QStringLiteral("rotina fora dos esquemas conhecidos (") +
+                        names.join(QLatin1Char('.')) + QLatin1Char(')'));
+        if (e.over || e.distinct || e.starArg)
+            unsupported(QStringLiteral("rotina de pacote com OVER, DISTINCT ou *"));
+        return sqliteName(names) + QLatin1Char('(') + joined + QLatin1Char(')');
+    }
+    const QString f = names[0];
+    const int n = int(e.a.size());
+    auto need = [&](int lo, int hi) {
+        if (n < lo || n > hi)
+            unsupported(QStringLiteral("%1 com %2 argumento(s)").arg(f).arg(n));
+    };
+    auto literalArg = [&](int i) -> const Expr* {
+        return i < n && e.a[size_t(i)]->k == Expr::Str ? e.a[size_t(i)].get() : nullptr;
+    };
+    static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
+                                             QStringLiteral("MIN"), QStringLiteral("MAX"),
+                                             QStringLiteral("AVG")};
+    static const QSet<QString> windows = {QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),
+                                          QStringLiteral("DENSE_RANK"), QStringLiteral("LAG"),
+                                          QStringLiteral("LEAD"),       QStringLiteral("FIRST_VALUE"),
+                                          QStringLiteral("LAST_VALUE"), QStringLiteral("NTILE"),
+                                          QStringLiteral("CUME_DIST"),  QStringLiteral("PERCENT_RANK")};
+    static const QSet<QString> math = {QStringLiteral("ABS"),  QStringLiteral("SIGN"),
+                                       QStringLiteral("SQRT"), QStringLiteral("POWER"),
+                                       QStringLiteral("EXP"),  QStringLiteral("LN")};
+    if ((e.distinct || e.starArg) && !aggregates.contains(f))
+        unsupported(f + QStringLiteral(" com DISTINCT ou *"));
+    if (e.over && !aggregates.contains(f) && !windows.contains(f))
+        unsupported(f + QStringLiteral(" OVER (...)"));
+    QString out;
+    if (aggregates.contains(f) || windows.contains(f)) {
+        if (windows.contains(f) && !e.over)
+            unsupported(f + QStringLiteral(" sem OVER"));
+        if (f == QLatin1String("COUNT") && e.starArg)
+            out = QStringLiteral("COUNT(*)");
+        else {
+            if (aggregates.contains(f))
+                need(1, 1);
+            out = f + QLatin1Char('(') + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + joined +
+                  QLatin1Char(')');
+        }
+        if (e.over) {
+            QStringList w;
+            if (!e.over->partition.empty()) {
+                QStringList p;
+                for (const ExprP& x : e.over->partition)
+                    p << ex(*x, sc);
+                w << QLatin1String("PARTITION BY ") + p.join(QLatin1String(", "));
+            }
+            if (!e.over->order.empty())
+                w << QLatin1String("ORDER BY ") + orderList(e.over->order, sc);
+            if (!e.over->frame.isEmpty())
+                w << e.over->frame;
+            out += QLatin1String(" OVER (") + w.join(QLatin1Char(' ')) + QLatin1Char(')');
+        }
+        return out;
+    }
+    if (f == QLatin1String("NVL")) {
+        need(2, 2); // the second value in the type of the first
+        return QLatin1String("ifnull(") + a[0] + QLatin1String(", ") + as(*e.a[1], sc, e.a[0]->type) +
+               QLatin1Char(')');
+    }
+    if (f == QLatin1String("NVL2")) {
+        need(3, 3);
+        return QLatin1String("CASE WHEN ") + exP(*e.a[0], sc, 5) + QLatin1String(" IS NOT NULL THEN ") +
+               a[1] + QLatin1String(" ELSE ") + as(*e.a[2], sc, e.a[1]->type) + QLatin1String(" END");
+    }
+    if (f == QLatin1String("DECODE")) {
+        if (n < 3)
+            need(3, 255);
+        // Oracle's DECODE finds a null search value for a null expression. With non-null literal search
+        // values plain CASE x WHEN is the same and evaluates x once.
+        // The value and every search value compare in the type of the first search value; every result
+        // comes back in the type of the first result.
+        bool constant = true;
+        for (int i = 1; i + 1 < n; i += 2)
+            if (!(e.a[size_t(i)]->k == Expr::Num ||
+                  (e.a[size_t(i)]->k == Expr::Str && !e.a[size_t(i)]->s.isEmpty())))
+                constant = false;
+        const Type key = e.a[1]->k == Expr::Null ? Type::Text : e.a[1]->type;
+        const Type result = e.type;
+        const QString value = as(*e.a[0], sc, key, 5);
+        QString out = constant ? QLatin1String("CASE ") + value : QStringLiteral("CASE");
+        int i = 1;
+        for (; i + 1 < n; i += 2) {
+            const QString search = as(*e.a[size_t(i)], sc, key, 5);
+            out += constant ? QLatin1String(" WHEN ") + search
+                            : QLatin1String(" WHEN ") + value + QLatin1String(" IS ") + search;
+            out += QLatin1String(" THEN ") + as(*e.a[size_t(i + 1)], sc, result);
+        }
+        if (i < n)
+            out += QLatin1String(" ELSE ") + as(*e.a[size_t(i)], sc, result);
+        return out + QLatin1String(" END");
+    }
+    if (f == QLatin1String("COALESCE")) {
+        need(1, 255);
+        return n == 1 ? a[0]
+                      : QLatin1String("coalesce(") + a[0] + QLatin1String(", ") + asType(e.a[0]->type, 1) +
+                            QLatin1Char(')');
+    }
+    if (f == QLatin1String("TO_CHAR")) {
+        need(1, 2);
+        if (const Expr* m = literalArg(1)) {
+            const QString bad =
+                oracle::isDateMask(m->s) ? oracle::checkDateMask(m->s) : oracle::checkNumberMask(m->s);
+            if (!bad.isEmpty())
+                unsupported(QStringLiteral("máscara de TO_CHAR ") + quoteText(m->s));
+        }
+        const Type t = e.a[0]->type;
+        if (n == 1) // by the value's type: a date in the session format, a text as it is
+            return t == Type::Date   ? as(*e.a[0], sc, Type::Text)
+                   : t == Type::Text ? a[0]
+                                     : QLatin1String("ORA_TO_CHAR(") + a[0] + QLatin1Char(')');
+        const Expr* m = literalArg(1);
+        if (t == Type::Text && m && !oracle::isDateMask(m->s)) // a text with a number mask is a number
+            return QLatin1String("ORA_TO_CHAR(") + as(*e.a[0], sc, Type::Number) + QLatin1String(", ") +
+                   a[1] + QLatin1Char(')');
+        return QLatin1String("ORA_TO_CHAR(") + joined + QLatin1Char(')');
+    }
+    if (f == QLatin1String("TO_DATE")) {
+        need(1, 2);
+        if (const Expr* m = literalArg(1); m && !oracle::checkDateMask(m->s).isEmpty())
+            unsupported(QStringLiteral("máscara de TO_DATE ") + quoteText(m->s));
+        return QLatin1String("ORA_TO_DATE(") + joined + QLatin1Char(')');
+    }
+    if (f == QLatin1String("TO_NUMBER")) {
+        need(1, 1);
+        return QLatin1String("ORA_TO_NUMBER(") + joined + QLatin1Char(')');
+    }
+    if (f == QLatin1String("TRUNC") || f == QLatin1String("ROUND")) {
+        need(1, 2);
+        if (e.a[0]->type == Type::Date) {
+            if (const Expr* m = literalArg(1); m && !oracle::checkDateUnit(m->s).isEmpty())
+                unsupported(f + QStringLiteral(" de data com a máscara ") + quoteText(m->s));
+            return QLatin1String("ORA_") + f + QLatin1String("_DATE(") + joined + QLatin1Char(')');
+        }
+        // A number, or a text read as one; a value of unknown type decides when it is read.
+        const QString x = e.a[0]->type == Type::Unknown ? a[0] : as(*e.a[0], sc, Type::Number);
+        return QLatin1String("ORA_") + f + QLatin1Char('(') + x +
+               (n > 1 ? QLatin1String(", ") + as(*e.a[1], sc, Type::Number) : QString()) + QLatin1Char(')');
+    }
+    if (f == QLatin1String("LAST_DAY")) {
+        need(1, 1);
+        return QLatin1String("ORA_LAST_DAY(") + as(*e.a[0], sc, Type::Date) + QLatin1Char(')');
+    }
+    if (f == QLatin1String("FLOOR") || f == QLatin1String("CEIL")) {
+        need(1, 1);
+        return QLatin1String("ORA_") + f + QLatin1Char('(') + as(*e.a[0], sc, Type::Number) +
+               QLatin1Char(')');
+    }
+    if (f == QLatin1String("SUBSTR")) {
+        need(2, 3);
+        return QLatin1String("ORA_SUBSTR(") + joined + QLatin1Char(')');
+    }
+    if (f == QLatin1String("INSTR")) {
+        need(2, 4);
+        return (n == 2 ? QStringLiteral("instr(") : QStringLiteral("ORA_INSTR(")) + joined + QLatin1Char(')');
+    }
+    if (f == QLatin1String("LENGTH")) {
+        need(1, 1);
+        return QLatin1String("length(") + joined + QLatin1Char(')');
+    }
+    if (f == QLatin1String("UPPER") || f == QLatin1String("LOWER") || f == QLatin1String("INITCAP")) {
+        need(1, 1);
+        return QLatin1String("ORA_") + f + QLatin1Char('(') + joined + QLatin1Char(')');
+    }
+    if (f == QLatin1String("TRIM") || f == QLatin1String("LTRIM") || f == QLatin1String("RTRIM")) {
+        need(1, 2);
+        QString fn = f.toLower();
+        if (f == QLatin1String("TRIM") && n == 2)
+            fn = e.s == QLatin1String("LEADING")    ? QStringLiteral("ltrim")
+                 : e.s == QLatin1String("TRAILING") ? QStringLiteral("rtrim")
+                                                    : QStringLiteral("trim");
+        if (f == QLatin1String("TRIM") && n == 1 && !e.s.isEmpty())
+            fn = e.s == QLatin1String("LEADING")    ? QStringLiteral("ltrim")
+                 : e.s == QLatin1String("TRAILING") ? QStringLiteral("rtrim")
+                                                    : QStringLiteral("trim");
+        return QLatin1String("NULLIF(") + fn + QLatin1Char('(') + joined + QLatin1String("), '')");
+    }
+    if (f == QLatin1String("REPLACE") || f == QLatin1String("LPAD") || f == QLatin1String("RPAD")) {
+        need(2, 3);
+        return QLatin1String("ORA_") + f + QLatin1Char('(') + joined + QLatin1Char(')');
+    }
+    if (f == QLatin1String("MOD")) {
+        need(2, 2);
+        return QLatin1String("ORA_MOD(") + asType(Type::Number) + QLatin1Char(')');
+    }
+    if (f == QLatin1String("CONCAT")) {
+        need(2, 2);
+        return QLatin1String("ORA_CONCAT(") + joined + QLatin1Char(')');
+    }
+    if (f == QLatin1String("ADD_MONTHS")) {
+        need(2, 2);
+        return QLatin1String("ORA_ADD_MONTHS(") + as(*e.a[0], sc, Type::Date) + QLatin1String(", ") +
+               as(*e.a[1], sc, Type::Number) + QLatin1Char(')');
+    }
+    if (f == QLatin1String("GREATEST") || f == QLatin1String("LEAST")) {
+        need(2, 255); // in the type of the first argument
+        return (f == QLatin1String("GREATEST") ? QStringLiteral("max(") : QStringLiteral("min(")) +
+               asType(e.a[0]->type) + QLatin1Char(')');
+    }
+    if (f == QLatin1String("CHR")) {
+        need(1, 1);
+        return QLatin1String("char(") + joined + QLatin1Char(')');
+    }
+    if (f == QLatin1String("ASCII")) {
+        need(1, 1);
+        return QLatin1String("unicode(") + joined + QLatin1Char(')');
+    }
+    if (math.contains(f)) {
+        need(1, f == QLatin1String("POWER") ? 2 : 1);
+        const bool overflows = f == QLatin1String("POWER") || f == QLatin1String("EXP");
+        return (overflows ? QLatin1String("ORA_") + f : f.toLower()) + QLatin1Char('(') +
+               asType(Type::Number) + QLatin1Char(')');
+    }
+    unsupported(QStringLiteral("função ") + f);
+}
+
+} // namespace corvanta::db::dialect
