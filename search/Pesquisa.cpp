@@ -163,6 +163,9 @@ void montarGrade(QTableView* grid) {
     grid->setMouseTracking(true);
     grid->viewport()->setAttribute(Qt::WA_Hover);
     h->setAttribute(Qt::WA_Hover);
+    // Compact rows as the system's grids draw them, without row numbers.
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->verticalHeader()->hide();
 }
 
 void linhaAtual(QTableView* grid, db::Query& query, int row) {
