@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -172,8 +173,15 @@ void TF_PesquisaGlobal5::FormShow(QObject*) {
 
 void TF_PesquisaGlobal5::showEvent(QShowEvent* e) {
     corvanta::ui::Form::showEvent(e);
+    // Once the window's loop runs and the window is active, so that the focus and the selected text
+    // are not undone by its activation.
     if (!e->spontaneous())
-        FormShow(this);
+        QTimer::singleShot(0, this, [this] {
+            corvanta::ui::Application::instance().guard([this] {
+                if (isVisible())
+                    FormShow(this);
+            });
+        });
 }
 
 void TF_PesquisaGlobal5::Word_SearchChange(QObject*) {
