@@ -2,6 +2,11 @@
 
 #include <corvanta/ui/application.h>
 
+#include <search/C_PesquisaGlobal.h>
+#include <search/C_PesquisaGlobal2.h>
+#include <search/C_PesquisaGlobal5.h>
+#include <search/C_PesquisaGlobal5Report.h>
+
 #include <QObject>
 
 #include <exception>
@@ -11,19 +16,10 @@ namespace corvanta::library {
 class TDataModule_Library;
 class TF_Erro;
 
-//! A form created at load whose own Part is not built yet: it exists, hidden, and is reused.
-class TFormaReservada : public QObject {
-    Q_OBJECT
-public:
-    TFormaReservada(const QString& name, QObject* owner) : QObject(owner) { setObjectName(name); }
-};
-
 //! Module-level references, each empty until set; all owned by the library's application object.
+//! The search dialogs' references (F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
+//! F_PesquisaGlobal5Report) live beside their classes in search/.
 extern ui::Application* Application;
-extern QObject* F_PesquisaGlobal;
-extern QObject* F_PesquisaGlobal2;
-extern QObject* F_PesquisaGlobal5;
-extern QObject* F_PesquisaGlobal5Report;
 extern TF_Erro* F_Erro;
 extern TDataModule_Library* DataModule_Library;
 

@@ -12,15 +12,13 @@
 
 #include <webservices/registrations.h>
 
+#include <type_traits>
+
 #define CORVANTA_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace corvanta::library {
 
 ui::Application* Application = nullptr;
-QObject* F_PesquisaGlobal = nullptr;
-QObject* F_PesquisaGlobal2 = nullptr;
-QObject* F_PesquisaGlobal5 = nullptr;
-QObject* F_PesquisaGlobal5Report = nullptr;
 TF_Erro* F_Erro = nullptr;
 TDataModule_Library* DataModule_Library = nullptr;
 
@@ -42,16 +40,16 @@ void CarregarBiblioteca() {
         webservices::registerBindings();
         g_vinculosRegistrados = true;
         Application = &ui::Application::instance();
-        auto criar = [](QObject*& ref, const char* name) {
-            ref = new TFormaReservada(QString::fromLatin1(name), nullptr);
-            Application->adopt(ref);
-        };
-        criar(F_PesquisaGlobal, "F_PesquisaGlobal");
-        criar(F_PesquisaGlobal2, "F_PesquisaGlobal2");
-        criar(F_PesquisaGlobal5, "F_PesquisaGlobal5");
-        criar(F_PesquisaGlobal5Report, "F_PesquisaGlobal5Report");
-        // The error dialog is a window: it needs the GUI application (made here when the host has none).
+        // The dialogs are windows: they need the GUI application (made here when the host has none).
         if (ui::Application::ensureGuiApplication()) {
+            auto criar = [](auto*& ref) {
+                ref = new std::remove_reference_t<decltype(*ref)>(nullptr);
+                Application->adopt(ref);
+            };
+            criar(::F_PesquisaGlobal);
+            criar(::F_PesquisaGlobal2);
+            criar(::F_PesquisaGlobal5);
+            criar(::F_PesquisaGlobal5Report);
             F_Erro = new TF_Erro(nullptr);
             Application->adopt(F_Erro);
         }
@@ -64,12 +62,15 @@ void CarregarBiblioteca() {
 }
 
 void LiberarBiblioteca() {
-    QObject** refs[] = {&F_PesquisaGlobal, &F_PesquisaGlobal2, &F_PesquisaGlobal5, &F_PesquisaGlobal5Report};
-    for (QObject** ref : refs) {
-        QObject* o = *ref;
-        *ref = nullptr;
+    auto liberar = [](auto*& ref) {
+        auto* o = ref;
+        ref = nullptr;
         delete o;
-    }
+    };
+    liberar(::F_PesquisaGlobal);
+    liberar(::F_PesquisaGlobal2);
+    liberar(::F_PesquisaGlobal5);
+    liberar(::F_PesquisaGlobal5Report);
     TF_Erro* erro = F_Erro;
     F_Erro = nullptr;
     delete erro;

@@ -46,6 +46,9 @@ private slots:
     void navigation();
     void largeResultOpensAtOnce();
     void unidirectionalWalk();
+    void fetchMoreAndRecNo();
+    void cachedUpdatesStayLocal();
+    void editWithoutCachedUpdatesRefused();
     void fieldsAndDisplayText();
     void rejectedStatementCarriesNativeMessage();
     void attachRefusesOtherSession();
@@ -255,6 +258,80 @@ void TestDb::unidirectionalWalk() {
     }
     QCOMPARE(sum, 6);
     QVERIFY_THROWS_EXCEPTION(DatabaseError, q.prior());
+}
+
+void TestDb::fetchMoreAndRecNo() {
+    execRaw(host_.get(),
+            "CREATE TABLE QUENO__BIG AS WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM s "
+            "WHERE x < 1000) SELECT x AS N FROM s;");
+    sqlite3_create_function(sqlite::nativeHandle(host_.get()), "QUENO__CONTAR", 1, SQLITE_UTF8, nullptr,
+                            countRow, nullptr, nullptr);
+    g_counted = 0;
+    Query q;
+    q.setSql(QStringLiteral("select QUENO.CONTAR(N) N from queno.big"));
+    q.open();
+    QCOMPARE(q.fetchedCount(), 1);
+    QCOMPARE(q.fetchMore(50), 50);
+    QCOMPARE(q.fetchedCount(), 51);
+    QCOMPARE(g_counted, 51);
+    // Fetching does not move.
+    QCOMPARE(q.recNo(), 1);
+    QCOMPARE(q.valueAt(50, 0).toInt(), 51);
+    QVERIFY(q.valueAt(51, 0).isNull());
+    q.setRecNo(100);
+    QCOMPARE(q.recNo(), 100);
+    QCOMPARE(q.fieldByName(QStringLiteral("N")).asInteger(), 100);
+    QCOMPARE(q.fetchedCount(), 100);
+    QVERIFY(q.canFetchMore());
+    QCOMPARE(q.fetchMore(5000), 900);
+    QVERIFY(!q.canFetchMore());
+    q.setRecNo(2000);
+    QVERIFY(q.eof());
+    QCOMPARE(q.recNo(), 1000);
+    q.setRecNo(1);
+    QVERIFY(q.bof());
+    QVERIFY(!q.eof());
+}
+
+void TestDb::cachedUpdatesStayLocal() {
+    Query q;
+    q.setCachedUpdates(true);
+    q.setSql(QStringLiteral("select N, NOME from queno.t order by N"));
+    q.open();
+    q.next();
+    q.fieldByName(QStringLiteral("NOME")).setValue(core::Variant(QStringLiteral("mudado")));
+    q.setValueAt(0, 0, core::Variant(qint64(10)));
+    QVERIFY(q.updatesPending());
+    QCOMPARE(q.fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("mudado"));
+    q.first();
+    QCOMPARE(q.fieldByName(QStringLiteral("N")).asInteger(), 10);
+    // Nothing reached the database.
+    Query check;
+    check.setSql(QStringLiteral("select count(*) C from queno.t where NOME = 'mudado' or N = 10"));
+    check.open();
+    QCOMPARE(check.field(0).asInteger(), 0);
+    // A second change of one row keeps the value it was fetched with.
+    q.setValueAt(1, 1, core::Variant(QStringLiteral("outra")));
+    q.cancelUpdates();
+    QVERIFY(!q.updatesPending());
+    QCOMPARE(q.valueAt(0, 0).toInt(), 1);
+    QCOMPARE(q.valueAt(1, 1).toString(), QStringLiteral("dois"));
+    // Reopening reads the database again.
+    q.fetchMore(10);
+    q.setValueAt(2, 1, core::Variant(QStringLiteral("x")));
+    q.open();
+    QVERIFY(!q.updatesPending());
+    q.last();
+    QCOMPARE(q.fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("três"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.setValueAt(3, 0, core::Variant(qint64(1))));
+}
+
+void TestDb::editWithoutCachedUpdatesRefused() {
+    Query q;
+    q.setSql(QStringLiteral("select N from queno.t"));
+    q.open();
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.field(0).setValue(core::Variant(qint64(5))));
+    QCOMPARE(q.field(0).asInteger(), 1);
 }
 
 void TestDb::fieldsAndDisplayText() {

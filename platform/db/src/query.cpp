@@ -24,6 +24,10 @@ core::Variant Field::value() const {
     return q_->currentValue(index_);
 }
 
+void Field::setValue(const core::Variant& v) {
+    q_->setValueAt(q_->pos_, index_, v);
+}
+
 QString Field::displayText() const {
     const core::Variant v = value();
     if (displayFormat_.isEmpty() || v.isNull())
@@ -160,6 +164,7 @@ void Query::execSql() {
 
 void Query::close() {
     cursor_.reset();
+    originals_.clear();
     fields_.clear();
     fieldByExactName_.clear();
     rows_.clear();
@@ -248,6 +253,64 @@ void Query::last() {
         pos_ = 0;
     eof_ = true;
     bof_ = rows_.empty();
+}
+
+int Query::fetchMore(int count) {
+    int got = 0;
+    while (got < count && fetchOne())
+        ++got;
+    return got;
+}
+
+void Query::setRecNo(int n) {
+    if (!active_ || isEmpty())
+        return;
+    if (n < 1)
+        n = 1;
+    while (fetchedCount() < n && fetchOne()) {
+    }
+    if (n - 1 < rowBase_)
+        throw DatabaseError(QStringLiteral("Operação não permitida em um conjunto unidirecional"));
+    pos_ = qMin(n, fetchedCount()) - 1;
+    bof_ = pos_ == 0;
+    eof_ = n > fetchedCount();
+}
+
+const core::Variant& Query::valueAt(int row, int col) const {
+    static const core::Variant null;
+    const int local = row - rowBase_;
+    if (!active_ || local < 0 || local >= int(rows_.size()))
+        return null;
+    const auto& r = rows_[size_t(local)];
+    return col >= 0 && col < r.size() ? r[col] : null;
+}
+
+void Query::setCachedUpdates(bool on) {
+    if (!on)
+        cancelUpdates();
+    cachedUpdates_ = on;
+}
+
+void Query::setValueAt(int row, int col, const core::Variant& v) {
+    if (!cachedUpdates_)
+        throw DatabaseError(
+            QStringLiteral("A consulta não aceita alterações: atualizações em cache desligadas"));
+    const int local = row - rowBase_;
+    if (!active_ || local < 0 || local >= int(rows_.size()) || col < 0 || col >= fieldCount())
+        throw DatabaseError(QStringLiteral("Linha %1 ou campo %2 fora do resultado").arg(row + 1).arg(col));
+    auto& r = rows_[size_t(local)];
+    if (!originals_.contains(row))
+        originals_.insert(row, r);
+    r[col] = v;
+}
+
+void Query::cancelUpdates() {
+    for (auto it = originals_.begin(); it != originals_.end(); ++it) {
+        const int local = it.key() - rowBase_;
+        if (local >= 0 && local < int(rows_.size()))
+            rows_[size_t(local)] = it.value();
+    }
+    originals_.clear();
 }
 
 int Query::recordCount() {

@@ -50,6 +50,8 @@ public:
     qint64 asInteger() const { return value().toInt(); }
     QDateTime asDateTime() const { return value().toDateTime(); }
     QByteArray asBytes() const { return value().toBytes(); }
+    //! Changes the current row's local copy (cached updates only; see Query::setValueAt()).
+    void setValue(const core::Variant& v);
     //! Text as a grid shows it; with a display format ("#,0.00", "dd/mm/yyyy") when one is set.
     QString displayText() const;
     QString displayFormat() const { return displayFormat_; }
@@ -57,8 +59,8 @@ public:
 
 private:
     friend class Query;
-    Field(const Query* q, const QString& name, int index) : q_(q), name_(name), index_(index) {}
-    const Query* q_;
+    Field(Query* q, const QString& name, int index) : q_(q), name_(name), index_(index) {}
+    Query* q_;
     QString name_;
     int index_;
     QString displayFormat_;
@@ -117,6 +119,31 @@ public:
     Field* findField(const QString& name);
     QStringList fieldNames() const;
 
+    //! Rows fetched so far, counted from the first.
+    int fetchedCount() const { return rowBase_ + int(rows_.size()); }
+    //! True while the statement may still hold rows not fetched.
+    bool canFetchMore() const { return active_ && !exhausted_; }
+    //! Fetches up to count more rows without moving; returns how many came. A view calls it as it
+    //! scrolls, so that only the rows shown are ever read.
+    int fetchMore(int count);
+    //! Moves to the 1-based row n, fetching up to it; past the last row it stops on the last and sets eof.
+    void setRecNo(int n);
+    //! The value of column col of the fetched row (0-based) without moving; null outside.
+    const core::Variant& valueAt(int row, int col) const;
+
+    //! With cached updates on, fetched rows can be changed in the query's local copy only: nothing
+    //! is ever written to the database (there is no update object). Off by default; turning it off
+    //! cancels the pending changes. Closing the query drops them.
+    bool cachedUpdates() const { return cachedUpdates_; }
+    void setCachedUpdates(bool on);
+    //! Changes column col of the fetched row (0-based) in the local copy. Throws DatabaseError
+    //! without cached updates or outside the fetched rows.
+    void setValueAt(int row, int col, const core::Variant& v);
+    //! True when a local change is pending.
+    bool updatesPending() const { return !originals_.empty(); }
+    //! Puts back the values the changed rows had when fetched.
+    void cancelUpdates();
+
     //! When set, rows already passed are dropped (no prior()); for one-way walks over large results.
     void setUnidirectional(bool on) { unidirectional_ = on; }
 
@@ -145,6 +172,8 @@ private:
     bool bof_ = true;
     bool exhausted_ = true;
     bool unidirectional_ = false;
+    bool cachedUpdates_ = false;
+    QHash<int, QVector<core::Variant>> originals_; // rows changed locally, as fetched
     Database* attachedTo_ = nullptr;
 };
 
