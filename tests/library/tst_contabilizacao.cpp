@@ -238,7 +238,8 @@ void TestContabilizacao::gridShowsOneLineARowWithTheWholeTextAsTooltip() {
 
     auto dica = [&](int row, int column) {
         QToolTip::hideText();
-        QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+            qWarning("tooltip still visible");
         const QRect celula = grade->visualRect(m->index(row, column));
         QHelpEvent ajuda(QEvent::ToolTip, celula.center(), grade->viewport()->mapToGlobal(celula.center()));
         QApplication::sendEvent(grade->viewport(), &ajuda);

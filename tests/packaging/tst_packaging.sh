@@ -14,12 +14,15 @@ libdir=${libdir#./}
 [ -n "$libdir" ] || fail "libcorvanta_platform.so.0 não instalada"
 for f in "usr/$libdir/libcorvanta_platform.so" "usr/$libdir/corvanta/libcorvanta_patch.so" usr/bin/corvanta-host \
     usr/include/corvanta/exports.h usr/include/corvanta/TF_Espelho_Nota_Saida.h usr/include/corvanta/db/query.h \
-    "usr/$libdir/cmake/Corvanta/CorvantaConfig.cmake" "usr/$libdir/pkgconfig/corvanta.pc" etc/corvanta/corvanta.ini; do
+    "usr/$libdir/cmake/Corvanta/CorvantaConfig.cmake" "usr/$libdir/pkgconfig/corvanta.pc"; do
     [ -e "$stage/$f" ] || fail "$f não instalado"
 done
 [ -z "$(find "$stage/usr/include" -name '*_p.h')" ] || fail "cabeçalhos privados instalados"
-[ "$(stat -c %a "$stage/etc/corvanta/corvanta.ini")" = 600 ] || fail "corvanta.ini sem modo 0600"
-if grep -Eq '^(password|role_password)=.+' "$stage/etc/corvanta/corvanta.ini"; then
+# /etc for a /usr build; a build tree configured for another prefix keeps its own etc.
+example=$(find "$stage" -path '*etc/corvanta/corvanta.ini' | head -n 1)
+[ -n "$example" ] || fail "corvanta.ini não instalado"
+[ "$(stat -c %a "$example")" = 600 ] || fail "corvanta.ini sem modo 0600"
+if grep -Eq '^(password|role_password)=.+' "$example"; then
     fail "corvanta.ini de exemplo traz uma senha"
 fi
 # The library shows only its routines; the platform library carries its version.
