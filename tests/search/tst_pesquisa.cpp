@@ -378,7 +378,7 @@ void TestPesquisa::outsideTextIsBoundNeverWritten() {
 }
 
 void TestPesquisa::letterAgainstNumberColumn() {
-    // What the database does today with a letter against a number column: no row, no error.
+    // Upper() makes the number column a text, so a letter simply finds nothing, as on Oracle.
     int linhasGrade = -1;
     bool aberto = false;
     NaJanela j([&](QWidget* w) {
@@ -394,6 +394,26 @@ void TestPesquisa::letterAgainstNumberColumn() {
     QVERIFY(aberto);
     QCOMPARE(linhasGrade, 0);
     QCOMPARE(dlg->Query.sql(), linhas("WHERE Upper(\"Código\") = :VALOR_PESQUISA"));
+
+    // Compared as typed, the number column cannot take the letter: the database's own error reaches
+    // the handler and the window stays open.
+    fx.erros.clear();
+    bool abertoAposErro = false;
+    NaJanela k([&](QWidget* w) {
+        dlg->RadioIdentico->setChecked(true);
+        dlg->ComboBox1->setCurrentIndex(0);
+        dlg->ComboBox2->setCurrentIndex(3);
+        dlg->Word_Search->setText(QStringLiteral("abc"));
+        QTest::keyClick(dlg->Word_Search, Qt::Key_Return);
+        abertoAposErro = w->isVisible();
+        QTest::mouseClick(dlg->B_Cancela, Qt::LeftButton);
+    });
+    dlg->Open(kSql, 1, 2, 3, pgWordSearch, QString());
+    QVERIFY(abertoAposErro);
+    QCOMPARE(fx.erros.size(), 1);
+    QVERIFY2(fx.erros.first().contains("ORA-01722"), qPrintable(fx.erros.first()));
+    QVERIFY2(fx.erros.first().contains("abc"), qPrintable(fx.erros.first()));
+    QCOMPARE(dlg->Query.sql(), linhas("WHERE \"Código\" = :VALOR_PESQUISA"));
 }
 
 void TestPesquisa::rejectedValueShowsErrorAndNextSearchReplacesLine() {
