@@ -107,6 +107,12 @@ void TestCheckCommand::check() {
     QFETCH(QStringList, expected);
     if (needsOdbc && !QFileInfo::exists(QString::fromLatin1(kOdbcDriver)))
         QSKIP("SQLite ODBC driver not installed");
+#if defined(__SANITIZE_ADDRESS__)
+    // SQLite's ODBC driver keeps a data source's settings after it is unloaded, which the leak
+    // checker would blame on this test; the normal build runs these rows.
+    if (needsOdbc)
+        QSKIP("SQLite's ODBC driver leaks a data source's settings under the leak checker");
+#endif
     const QFile::Permissions perms =
         private_ ? (QFile::ReadOwner | QFile::WriteOwner)
                  : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
