@@ -2,7 +2,7 @@
 #include "U_Erro.h"
 #include "U_Global_Library.h"
 #include "U_Library.h"
-#include "U_RTabelaPrecoMultiplas.h"
+#include "reports/U_RTabelaPrecoMultiplas.h"
 
 #include <corvanta/core/format.h>
 #include <corvanta/db/backend.h>

@@ -6,6 +6,7 @@
 #include "espelho_command.h"
 #include "host_options.h"
 #include "library_loader.h"
+#include "relatorio_precos_command.h"
 #include "soap_command.h"
 #include "sql_console.h"
 
@@ -46,7 +47,8 @@ const char* const kUsage =
     "      mostra as interfaces e os tipos de serviço registrados pela biblioteca\n";
 
 QString usoCompleto() {
-    return QString::fromUtf8(kUsage) + QString::fromUtf8(kEspelhoUsage) + QString::fromUtf8(kContabilUsage) +
+    return QString::fromUtf8(kUsage) + QString::fromUtf8(kEspelhoUsage) +
+           QString::fromUtf8(kRelatorioPrecosUsage) + QString::fromUtf8(kContabilUsage) +
            QString::fromUtf8(kCheckUsage);
 }
 
@@ -325,6 +327,8 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
             return checkCommand(args.mid(1), out, err);
         if (command == QLatin1String("espelho"))
             return espelhoCommand(args.mid(1), out, err);
+        if (command == QLatin1String("relatorio-precos"))
+            return relatorioPrecosCommand(args.mid(1), out, err);
         if (command == QLatin1String("soap")) {
             // The registrations are made when the library is loaded.
             PatchLibrary lib;

@@ -12,8 +12,12 @@
 #include <corvanta/i18n/language.h>
 #include <corvanta/ui/messagebox.h>
 
+#include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 
 #include <sqlite3.h>
 
@@ -206,8 +210,24 @@ void TestLibraryExports::clockCheck() {
                         r.buttonOrder == QList<ui::MsgButton>{ui::MsgButton::OK};
         return ui::ModalResult::Ok;
     });
+    // The form, when it opens, is closed as the user would; its filters go to a folder of the test.
+    QTemporaryDir tmp;
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    QString opened;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
+            opened = w->windowTitle();
+            w->close();
+        }
+    });
+    closer.start(10);
     auto f = reinterpret_cast<ExFRTabelaPrecoMultiplasProc>(lib_.symbol("Ex_F_RTabelaPrecoMultiplas"));
     f(nullptr, 1);
+    closer.stop();
+    qputenv("TMPDIR", tmpdir);
+    QCOMPARE(opened, warned ? QString() : QStringLiteral("Relatório Múltiplas Tabelas de Preço"));
     QCOMPARE(shown,
              warned
                  ? QStringList{QStringLiteral("Data/hora do servidor é muito diferente do computador local.")}

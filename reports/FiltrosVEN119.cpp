@@ -1,0 +1,129 @@
+#include "reports/FiltrosVEN119.h"
+
+#include <corvanta/core/outputfile.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corvanta::reports {
+
+QString pastaTemporariaUsuario() {
+    const QString pasta = QDir::tempPath() + QStringLiteral("/corvanta-%1").arg(geteuid());
+    const QByteArray nativo = QFile::encodeName(pasta);
+    if (::mkdir(nativo.constData(), 0700) != 0 && errno != EEXIST)
+        return QString();
+    struct stat st {};
+    if (::lstat(nativo.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return QString();
+    return pasta + QLatin1Char('/');
+}
+
+std::optional<FiltrosSalvos> FiltrosSalvos::ler(const QString& arquivo) {
+    QFile f(arquivo);
+    if (arquivo.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray texto = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return deTexto(texto);
+}
+
+FiltrosSalvos FiltrosSalvos::deTexto(const QByteArray& texto) {
+    FiltrosSalvos f;
+    f.linhas_ = QString::fromUtf8(texto).split(QLatin1Char('\n'));
+    for (QString& linha : f.linhas_)
+        if (linha.endsWith(QLatin1Char('\r')))
+            linha.chop(1);
+    return f;
+}
+
+QString FiltrosSalvos::valor(const QString& chave) const {
+    const QString prefixo = chave + QLatin1Char('=');
+    for (const QString& linha : linhas_)
+        if (linha.startsWith(prefixo, Qt::CaseInsensitive))
+            return linha.mid(prefixo.size());
+    return QString();
+}
+
+namespace {
+
+// "[nome]" with blanks allowed around it.
+bool ehSecao(const QString& linha, QString* nome) {
+    const QString t = linha.trimmed();
+    if (!t.startsWith(QLatin1Char('[')) || !t.endsWith(QLatin1Char(']')))
+        return false;
+    *nome = t.mid(1, t.size() - 2).trimmed();
+    return true;
+}
+
+QString chaveDaLinha(const QString& linha) {
+    const qsizetype igual = linha.indexOf(QLatin1Char('='));
+    return igual < 0 ? QString() : linha.left(igual).trimmed();
+}
+
+// A value spans one line: a line break in it would start a line of its own.
+QString umaLinha(QString valor) {
+    valor.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    valor.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return valor;
+}
+
+} // namespace
+
+void gravarSecaoIni(const QString& arquivo, const QString& secao,
+                    const QList<QPair<QString, QString>>& valores) {
+    QStringList linhas;
+    QFile antigo(arquivo);
+    if (antigo.open(QIODevice::ReadOnly)) {
+        QString texto = QString::fromUtf8(antigo.readAll());
+        antigo.close();
+        texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        if (texto.endsWith(QLatin1Char('\n')))
+            texto.chop(1);
+        if (!texto.isEmpty())
+            linhas = texto.split(QLatin1Char('\n'));
+    }
+
+    // Where the section starts and where its last key line is.
+    qsizetype inicio = -1;
+    qsizetype fim = -1;
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        QString nome;
+        if (ehSecao(linhas[i], &nome)) {
+            if (inicio >= 0)
+                break;
+            if (nome.compare(secao, Qt::CaseInsensitive) == 0)
+                inicio = fim = i;
+        } else if (inicio >= 0 && !linhas[i].trimmed().isEmpty()) {
+            fim = i;
+        }
+    }
+    if (inicio < 0) {
+        if (!linhas.isEmpty() && !linhas.last().trimmed().isEmpty())
+            linhas << QString();
+        linhas << QLatin1Char('[') + secao + QLatin1Char(']');
+        inicio = fim = linhas.size() - 1;
+    }
+    for (const auto& [chave, valor] : valores) {
+        const QString linha = chave + QLatin1Char('=') + umaLinha(valor);
+        bool trocada = false;
+        for (qsizetype i = inicio + 1; i <= fim; ++i) {
+            if (chaveDaLinha(linhas[i]).compare(chave, Qt::CaseInsensitive) == 0) {
+                linhas[i] = linha;
+                trocada = true;
+                break;
+            }
+        }
+        if (!trocada) {
+            linhas.insert(fim + 1, linha);
+            ++fim;
+        }
+    }
+    core::OutputFile::write(arquivo, (linhas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+}
+
+} // namespace corvanta::reports

@@ -1,0 +1,122 @@
+// The host's batch price tables report: the PDF it writes, and the form's checks as its refusals.
+
+#include "../library/demo_fixture.h"
+
+#include <host_commands.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace corvanta;
+
+namespace {
+
+struct Resultado {
+    int rc;
+    QString out;
+    QString err;
+};
+
+Resultado roda(const QStringList& args) {
+    Resultado r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    r.rc = host::run(args, out, err);
+    out.flush();
+    err.flush();
+    return r;
+}
+
+QString pdfText(const QString& file) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestRelatorioPrecosCommand : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        demo_.make();
+        db_ = demo_.fresh();
+    }
+    void writesThePdf();
+    void refusals_data();
+    void refusals();
+
+private:
+    DemoFixture demo_;
+    QString db_;
+    QTemporaryDir dir_;
+};
+
+void TestRelatorioPrecosCommand::writesThePdf() {
+    const QString pdf = dir_.filePath(QStringLiteral("precos.pdf"));
+    const Resultado r =
+        roda({"relatorio-precos", "--db", db_, "--company", "1", "--tabelas", "1,,3", "--quebra", "familia",
+              "--ordem", "alfabetica", "--com-estoque", "--device", "pdf", "--out", pdf});
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    QVERIFY2(r.out.startsWith(QStringLiteral("Relatório VEN119: ")), qPrintable(r.out));
+    const QString texto = pdfText(pdf);
+    for (const char* esperado : {"Relatório Múltiplas Tabelas Preço", "VEN119", "1 - MORVINE", "Família:"})
+        QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
+    QVERIFY(!texto.contains(QStringLiteral("Linha:")));
+}
+
+void TestRelatorioPrecosCommand::refusals_data() {
+    QTest::addColumn<QStringList>("opcoes");
+    QTest::addColumn<int>("rc");
+    QTest::addColumn<QString>("mensagem");
+    const QString naoLocalizada = QStringLiteral(
+        " não localizada. A Tabela precisa estar Ativa, com situação Fechada e ser do Tipo Único!");
+    // The form's checks: exit 1 with the form's own message.
+    QTest::newRow("cancelled table") << QStringList{"--tabelas", "1,6"} << 1
+                                     << QStringLiteral("Atenção! Tabela 6") + naoLocalizada;
+    QTest::newRow("box table") << QStringList{"--tabelas", "4"} << 1
+                               << QStringLiteral("Atenção! Tabela 4") + naoLocalizada;
+    QTest::newRow("table number with SQL") << QStringList{"--tabelas", "1' OR '1'='1"} << 1
+                                           << QStringLiteral("Atenção! Tabela 1' OR '1'='1") + naoLocalizada;
+    QTest::newRow("unknown warehouse") << QStringList{"--tabelas", "1", "--almoxarifado", "4242"} << 1
+                                       << "Almoxarifado não localizado para essa empresa!";
+    QTest::newRow("unknown company") << QStringList{"--tabelas", "1", "--company", "77"} << 1
+                                     << "Empresa 77 não localizada ou não permitida ao usuário!";
+    // Arguments the command cannot use: exit 2 with the usage.
+    QTest::newRow("no tables") << QStringList{} << 2 << "relatorio-precos exige --tabelas";
+    QTest::newRow("eight tables") << QStringList{"--tabelas", "1,2,3,1,2,3,1,2"} << 2
+                                  << "No máximo 7 tabelas";
+    QTest::newRow("unknown break") << QStringList{"--tabelas", "1", "--quebra", "grupo"} << 2
+                                   << "Quebra desconhecida";
+    QTest::newRow("unknown order") << QStringList{"--tabelas", "1", "--ordem", "z"} << 2
+                                   << "Ordem desconhecida";
+    QTest::newRow("warehouse not a number") << QStringList{"--tabelas", "1", "--almoxarifado", "1;2"} << 2
+                                            << "Código de almoxarifado inválido: 1;2";
+    QTest::newRow("company not a number")
+        << QStringList{"--tabelas", "1", "--company", "x"} << 2 << "Código de empresa inválido: x";
+    QTest::newRow("pdf without a file")
+        << QStringList{"--tabelas", "1", "--out", ""} << 2 << "--device pdf exige --out ARQUIVO";
+    // The work itself failing: exit 1, nothing written.
+    QTest::newRow("folder that does not exist")
+        << QStringList{"--tabelas", "1", "--out", "/nao/existe/x.pdf"} << 1 << "O relatório falhou:";
+}
+
+void TestRelatorioPrecosCommand::refusals() {
+    QFETCH(QStringList, opcoes);
+    QFETCH(int, rc);
+    QFETCH(QString, mensagem);
+    QStringList args{"relatorio-precos", "--db", db_, "--device", "pdf"};
+    if (!opcoes.contains(QStringLiteral("--out")))
+        args << "--out" << dir_.filePath(QStringLiteral("recusa.pdf"));
+    args << opcoes;
+    const Resultado r = roda(args);
+    QCOMPARE(r.rc, rc);
+    QVERIFY2(r.err.contains(mensagem), qPrintable(r.err));
+    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("recusa.pdf"))));
+}
+
+QTEST_MAIN(TestRelatorioPrecosCommand)
+#include "tst_relatorio_precos_command.moc"

@@ -1,0 +1,393 @@
+// The price tables report form on the demo database: its first opening, the saved filters restored and
+// written back, the warehouse and table checks, the searches, preview and print, and a settings folder
+// that cannot be written.
+
+#include "../library/demo_fixture.h"
+#include "../search/search_fixture.h"
+
+#include <forms/NumEdit.h>
+#include <forms/U_Preview.h>
+#include <reports/FiltrosVEN119.h>
+#include <reports/U_RTabelaPrecoMultiplas.h>
+#include <search/C_PesquisaGlobal5.h>
+
+#include <corvanta/db/database.h>
+#include <corvanta/db/query.h>
+#include <corvanta/db/sqlite.h>
+#include <corvanta/report/report.h>
+#include <corvanta/report/viewer.h>
+#include <corvanta/ui/application.h>
+#include <corvanta/ui/messagebox.h>
+#include <corvanta/ui/printdialog.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+using namespace corvanta;
+
+namespace {
+
+const QString kNaoLocalizada6 = QStringLiteral("Atenção! Tabela 6 não localizada. A Tabela precisa estar "
+                                               "Ativa, com situação Fechada e ser do Tipo Único!");
+
+QString pdfText(const QString& file) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestTabelaPrecoForm : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstOpening();
+    void restoring_data();
+    void restoring();
+    void closingSavesTheFilters();
+    void missingDefaultWarehouseSkipsTheRestoring();
+    void warehouseCheck_data();
+    void warehouseCheck();
+    void tableSearchFillsEditAndLabel();
+    void f3OpensTheRowsSearch();
+    void previewAndPrintRunTheSameReport();
+    void folderThatCannotBeWrittenKeepsTheFormOpenOnce();
+
+private:
+    void exec(const QString& sql) {
+        char* erro = nullptr;
+        QVERIFY2(sqlite3_exec(db::sqlite::nativeHandle(conn_.get()), sql.toUtf8().constData(), nullptr,
+                              nullptr, &erro) == SQLITE_OK,
+                 erro);
+    }
+    TF_RTabelaPrecoMultiplas* abrir() {
+        auto* f = ui::Application::instance().createForm(F_RTabelaPrecoMultiplas);
+        f->show();
+        if (!QTest::qWaitForWindowExposed(f))
+            qWarning("form not exposed");
+        return f;
+    }
+    QString arquivo() const {
+        return reports::pastaTemporariaUsuario() + QStringLiteral("FILTROS_VEN119.ini");
+    }
+    void gravar(const QByteArray& texto) {
+        QFile f(arquivo());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    }
+
+    DemoFixture demo_;
+    QTemporaryDir tmp_;
+    std::unique_ptr<db::Connection> conn_;
+    std::unique_ptr<db::Database> base_;
+    QStringList caixas_;
+    QStringList erros_;
+};
+
+void TestTabelaPrecoForm::initTestCase() {
+    demo_.make();
+    QVERIFY(tmp_.isValid());
+    qputenv("TMPDIR", QFile::encodeName(tmp_.path()));
+    db::sqlite::setUserName(QStringLiteral("QUENO"));
+    ui::Application::instance().createForm(F_PesquisaGlobal5);
+}
+
+void TestTabelaPrecoForm::init() {
+    qputenv("TMPDIR", QFile::encodeName(tmp_.path()));
+    conn_ = db::openSqlite(&db::Session::defaultSession(), demo_.fresh());
+    base_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+    base_->attach(conn_.get());
+    db::Query empresa(QStringLiteral("Data_Base"));
+    empresa.setSql(QStringLiteral("BEGIN QUENO.PKG_QUENO.SET_EMPRESA(1); END;"));
+    empresa.execSql();
+    QFile::remove(arquivo());
+    caixas_.clear();
+    erros_.clear();
+    ui::setMessageBoxResponder([this](const ui::MessageBoxRequest& r) {
+        caixas_ << r.text;
+        return ui::ModalResult::Ok;
+    });
+    ui::Application::instance().setExceptionHandler(
+        [this](std::exception_ptr e) { erros_ << ui::exceptionMessage(e); });
+}
+
+void TestTabelaPrecoForm::cleanup() {
+    delete F_RTabelaPrecoMultiplas;
+    QVERIFY(!F_RTabelaPrecoMultiplas);
+    ui::setMessageBoxResponder({});
+    ui::setPrintDialogResponder({});
+    ui::Application::instance().setExceptionHandler({});
+    base_.reset();
+    conn_.reset();
+}
+
+void TestTabelaPrecoForm::firstOpening() {
+    auto* f = abrir();
+    QCOMPARE(f->windowTitle(), QStringLiteral("Relatório Múltiplas Tabelas de Preço"));
+    QCOMPARE(f->cmbEmpresa->currentText(), QStringLiteral("( 01) MORVINE INDUSTRIA DE ALIMENTOS LTDA"));
+    QCOMPARE(f->empresaSelecionada(), 1.0);
+    db::Query padrao(QStringLiteral("Data_Base"));
+    padrao.setSql(
+        QStringLiteral("select p.ALMOXARIFADO_PADRAO A, a.NOME from queno_ven.parametros p, "
+                       "queno_mat.v_almoxarifado a where p.codigo_empresa = 1 and a.codigo_empresa = 1 "
+                       "and a.codigo_almoxarifado = p.ALMOXARIFADO_PADRAO"));
+    padrao.open();
+    QVERIFY(!padrao.isEmpty());
+    QCOMPARE(f->edtAlmoxarifado->Value(), padrao.fieldByName(QStringLiteral("A")).asFloat());
+    QCOMPARE(f->lblAlmoxarifado->text(), padrao.fieldByName(QStringLiteral("NOME")).asString());
+    for (int i = 0; i < 7; ++i) {
+        QCOMPARE(f->edtTabela[i]->text(), QString());
+        QCOMPARE(f->txtTabela[i]->text(), QString());
+    }
+    QVERIFY(!f->chkListarItensComEstoque->isChecked());
+    QCOMPARE(TF_RTabelaPrecoMultiplas::itemIndex(f->rgQuebra), 0);
+    QCOMPARE(TF_RTabelaPrecoMultiplas::itemIndex(f->rgOrdenacao), 0);
+    QVERIFY(f->B_Visualiza->isVisible());
+    QVERIFY(!f->B_Exportar->isVisible());
+    QVERIFY(!f->B_Envia->isVisible());
+    QCOMPARE(caixas_, QStringList());
+}
+
+void TestTabelaPrecoForm::restoring_data() {
+    QTest::addColumn<QByteArray>("arquivo");
+    QTest::addColumn<QStringList>("tabelas");
+    QTest::addColumn<QStringList>("descricoes");
+    QTest::addColumn<bool>("estoque");
+    QTest::addColumn<int>("quebra");
+    QTest::addColumn<int>("ordem");
+    QTest::addColumn<QStringList>("mensagens");
+    QTest::newRow("everything") << QByteArray("[FILTROS_VEN119]\nTABELA1=1\nTABELA2=2\nTABELA3=\n"
+                                              "ITENS_COM_ESTOQUE=1\nQUEBRA=1\nORDEM=1\n")
+                                << QStringList{"1", "2", ""}
+                                << QStringList{"TABELA PADRÃO VAREJO", "TABELA ATACADO", ""} << true << 1 << 1
+                                << QStringList();
+    QTest::newRow("a table since cancelled stops the restoring")
+        << QByteArray(
+               "[FILTROS_VEN119]\nTABELA1=1\nTABELA2=6\nTABELA3=3\nITENS_COM_ESTOQUE=1\nQUEBRA=1\nORDEM=1\n")
+        << QStringList{"1", "", "3"} << QStringList{"TABELA PADRÃO VAREJO", "", ""} << false << 0 << 0
+        << QStringList{kNaoLocalizada6};
+    QTest::newRow("a break that is not a number")
+        << QByteArray("[FILTROS_VEN119]\nTABELA1=2\nITENS_COM_ESTOQUE=1\nQUEBRA=x\nORDEM=1\n")
+        << QStringList{"2", "", ""} << QStringList{"TABELA ATACADO", "", ""} << true << 0 << 0
+        << QStringList();
+    QTest::newRow("a break the group does not have")
+        << QByteArray("QUEBRA=5\nORDEM=1\n") << QStringList{"", "", ""} << QStringList{"", "", ""} << false
+        << 0 << 0 << QStringList();
+    QTest::newRow("keys in lower case in another section")
+        << QByteArray("[OUTRA]\ntabela1=3\nquebra=1\n") << QStringList{"3", "", ""}
+        << QStringList{"TABELA REDES E SUPERMERCADOS", "", ""} << false << 1 << 0 << QStringList();
+    QTest::newRow("a number with quotes is not found")
+        << QByteArray("TABELA1=1' or '1'='1\nQUEBRA=1\n") << QStringList{"", "", ""}
+        << QStringList{"", "", ""} << false << 0 << 0
+        << QStringList{
+               QStringLiteral("Atenção! Tabela 1' or '1'='1 não localizada. A Tabela precisa estar Ativa, "
+                              "com situação Fechada e ser do Tipo Único!")};
+    QTest::newRow("stock filter other than 1 unchecks")
+        << QByteArray("ITENS_COM_ESTOQUE=S\n") << QStringList{"", "", ""} << QStringList{"", "", ""} << false
+        << 0 << 0 << QStringList();
+    QTest::newRow("not text at all") << QByteArray("\x00\xff\xfe[\n=\n", 7) << QStringList{"", "", ""}
+                                     << QStringList{"", "", ""} << false << 0 << 0 << QStringList();
+}
+
+void TestTabelaPrecoForm::restoring() {
+    QFETCH(QByteArray, arquivo);
+    QFETCH(QStringList, tabelas);
+    QFETCH(QStringList, descricoes);
+    QFETCH(bool, estoque);
+    QFETCH(int, quebra);
+    QFETCH(int, ordem);
+    QFETCH(QStringList, mensagens);
+    gravar(arquivo);
+    auto* f = abrir();
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(f->edtTabela[i]->text(), tabelas[i]);
+        QCOMPARE(f->txtTabela[i]->text(), descricoes[i]);
+    }
+    QCOMPARE(f->chkListarItensComEstoque->isChecked(), estoque);
+    QCOMPARE(TF_RTabelaPrecoMultiplas::itemIndex(f->rgQuebra), quebra);
+    QCOMPARE(TF_RTabelaPrecoMultiplas::itemIndex(f->rgOrdenacao), ordem);
+    QCOMPARE(caixas_, mensagens);
+    QCOMPARE(erros_, QStringList());
+}
+
+void TestTabelaPrecoForm::closingSavesTheFilters() {
+    gravar("[GERAL]\nCHAVE=valor\n\n[FILTROS_VEN119]\nOUTRA=x\nTABELA1=9\n");
+    auto* f = abrir();
+    QCOMPARE(caixas_.size(), 1); // table 9 is not found
+    f->edtTabela[0]->setText(QStringLiteral("1"));
+    f->edtTabela[3]->setText(QStringLiteral(" 2 "));
+    f->chkListarItensComEstoque->setChecked(true);
+    TF_RTabelaPrecoMultiplas::setItemIndex(f->rgQuebra, 1);
+    f->close();
+    QVERIFY(!f->isVisible());
+    QFile salvo(arquivo());
+    QVERIFY(salvo.open(QIODevice::ReadOnly));
+    QCOMPARE(salvo.readAll(),
+             QByteArray("[GERAL]\nCHAVE=valor\n\n[FILTROS_VEN119]\nOUTRA=x\nTABELA1=1\nTABELA2=\n"
+                        "TABELA3=\nTABELA4= 2 \nTABELA5=\nTABELA6=\nTABELA7=\nITENS_COM_ESTOQUE=1\n"
+                        "QUEBRA=1\nORDEM=0\n"));
+}
+
+void TestTabelaPrecoForm::missingDefaultWarehouseSkipsTheRestoring() {
+    exec(QStringLiteral(
+        "UPDATE QUENO_VEN__PARAMETROS SET ALMOXARIFADO_PADRAO = 999 WHERE CODIGO_EMPRESA = 1"));
+    gravar("TABELA1=1\nQUEBRA=1\n");
+    auto* f = abrir();
+    QCOMPARE(caixas_, QStringList{QStringLiteral("Almoxarifado não localizado para essa empresa!")});
+    QCOMPARE(f->lblAlmoxarifado->text(), QStringLiteral("<Todos>"));
+    QCOMPARE(f->edtAlmoxarifado->Value(), 0.0);
+    QCOMPARE(f->edtTabela[0]->text(), QString());
+    QCOMPARE(TF_RTabelaPrecoMultiplas::itemIndex(f->rgQuebra), 0);
+}
+
+void TestTabelaPrecoForm::warehouseCheck_data() {
+    QTest::addColumn<double>("codigo");
+    QTest::addColumn<bool>("existe");
+    QTest::newRow("zero: every warehouse") << 0.0 << true;
+    QTest::newRow("a warehouse of the company") << -1.0 << true; // -1: the company's first warehouse
+    QTest::newRow("no such warehouse") << 4242.0 << false;
+}
+
+void TestTabelaPrecoForm::warehouseCheck() {
+    QFETCH(double, codigo);
+    QFETCH(bool, existe);
+    QString nome = QStringLiteral("<Todos>");
+    if (codigo < 0) {
+        db::Query q(QStringLiteral("Data_Base"));
+        q.setSql(QStringLiteral("select codigo_almoxarifado C, nome from queno_mat.v_almoxarifado "
+                                "where codigo_empresa = 1 order by 1"));
+        q.open();
+        QVERIFY(!q.isEmpty());
+        codigo = q.fieldByName(QStringLiteral("C")).asFloat();
+        nome = q.fieldByName(QStringLiteral("NOME")).asString();
+    }
+    auto* f = abrir();
+    caixas_.clear();
+    f->edtAlmoxarifado->setValue(codigo);
+    bool parou = false;
+    try {
+        f->edtAlmoxarifadoExit(f->edtAlmoxarifado);
+    } catch (const ui::Abort&) {
+        parou = true;
+    }
+    QCOMPARE(parou, !existe);
+    QCOMPARE(f->lblAlmoxarifado->text(), existe ? nome : QStringLiteral("<Todos>"));
+    QCOMPARE(f->edtAlmoxarifado->Value(), existe ? codigo : 0.0);
+    QCOMPARE(caixas_, existe ? QStringList()
+                             : QStringList{QStringLiteral("Almoxarifado não localizado para essa empresa!")});
+}
+
+void TestTabelaPrecoForm::tableSearchFillsEditAndLabel() {
+    auto* f = abrir();
+    QStringList oferecidas;
+    NaJanela escolhe([&](QWidget*) {
+        auto* modelo = F_PesquisaGlobal5->DBGrid1->model();
+        for (int r = 0; r < modelo->rowCount(); ++r)
+            oferecidas << modelo->index(r, 0).data().toString();
+        for (int r = 0; r < modelo->rowCount(); ++r)
+            if (modelo->index(r, 0).data().toString() == QLatin1String("2"))
+                F_PesquisaGlobal5->DBGrid1->setCurrentIndex(modelo->index(r, 0));
+        F_PesquisaGlobal5->B_OK->click();
+    });
+    f->btnTabela[1]->click();
+    QVERIFY(escolhe.ran());
+    // Only the company's closed single-unit tables that are not cancelled.
+    oferecidas.sort();
+    QCOMPARE(oferecidas, (QStringList{"1", "2", "3", "8"}));
+    QCOMPARE(f->edtTabela[1]->text(), QStringLiteral("2"));
+    QCOMPARE(f->txtTabela[1]->text(), QStringLiteral("TABELA ATACADO"));
+    NaJanela cancela([&](QWidget*) { F_PesquisaGlobal5->B_Cancela->click(); });
+    f->btnTabela[1]->click();
+    QVERIFY(cancela.ran());
+    QCOMPARE(f->edtTabela[1]->text(), QStringLiteral("2"));
+    QCOMPARE(f->txtTabela[1]->text(), QStringLiteral("TABELA ATACADO"));
+}
+
+void TestTabelaPrecoForm::f3OpensTheRowsSearch() {
+    auto* f = abrir();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QString sql;
+    NaJanela j([&](QWidget*) {
+        sql = F_PesquisaGlobal5->Query.sql().join(QLatin1Char('\n'));
+        F_PesquisaGlobal5->B_Cancela->click();
+    });
+    f->edtTabela[2]->setFocus();
+    QTest::keyClick(f->edtTabela[2], Qt::Key_F3);
+    QVERIFY(j.ran());
+    QVERIFY2(sql.contains(QStringLiteral("queno_ven.tabela_preco")), qPrintable(sql));
+    QCOMPARE(erros_, QStringList());
+}
+
+void TestTabelaPrecoForm::previewAndPrintRunTheSameReport() {
+    gravar("TABELA1=1\nTABELA2=2\n");
+    auto* f = abrir();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("impresso.pdf"));
+    bool arquivoPermitido = false;
+    ui::setPrintDialogResponder([&](const ui::PrintDialogRequest& r) {
+        arquivoPermitido = r.printToFile;
+        r.printer->setOutputFileName(pdf);
+        return true;
+    });
+    f->B_Imprime->click();
+    QCOMPARE(erros_, QStringList());
+    QVERIFY(arquivoPermitido);
+    const QString texto = pdfText(pdf);
+    QVERIFY2(texto.contains(QStringLiteral("Relatório Múltiplas Tabelas Preço")),
+             qPrintable(texto.left(500)));
+    QVERIFY(texto.contains(QStringLiteral("TABELA")) || texto.contains(QStringLiteral("PICANHA")));
+
+    int paginas = 0;
+    NaJanela olha([&](QWidget* w) {
+        QVERIFY(F_Preview);
+        QTRY_VERIFY(F_Preview->ppViewer1->pageCount() > 0);
+        paginas = F_Preview->ppViewer1->pageCount();
+        w->close();
+    });
+    f->B_Visualiza->click();
+    QVERIFY(olha.ran());
+    QCOMPARE(erros_, QStringList());
+    QVERIFY(paginas > 0);
+    QCOMPARE(paginas, f->ppRelatorio->pageNumber());
+    QVERIFY(!F_Preview);
+    QVERIFY(!f->BotaoClicado);
+}
+
+// A folder that cannot be written: the error is shown and the form stays open; closing again closes it.
+void TestTabelaPrecoForm::folderThatCannotBeWrittenKeepsTheFormOpenOnce() {
+    QTemporaryDir dir;
+    const QString arquivoComum = dir.filePath(QStringLiteral("nao-e-pasta"));
+    QFile comum(arquivoComum);
+    QVERIFY(comum.open(QIODevice::WriteOnly));
+    comum.close();
+    qputenv("TMPDIR", QFile::encodeName(arquivoComum));
+    auto* f = abrir();
+    QCOMPARE(f->TempDir, QString());
+    f->close();
+    QCOMPARE(erros_.size(), 1);
+    QVERIFY2(erros_.first().contains(QStringLiteral("Não foi possível gravar os filtros")),
+             qPrintable(erros_.first()));
+    QVERIFY(f->isVisible());
+    f->close();
+    QVERIFY(!f->isVisible());
+}
+
+QTEST_MAIN(TestTabelaPrecoForm)
+#include "tst_tabela_preco_form.moc"
