@@ -59,6 +59,15 @@ private:
     Report* report_;
 };
 
+// Rows that take a while each, as a slow database would.
+class SlowRows : public RowsDataSource {
+public:
+    void next() override {
+        QThread::msleep(2);
+        RowsDataSource::next();
+    }
+};
+
 bool busyCursor() {
     return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
 }
@@ -85,6 +94,7 @@ private slots:
     void callsDuringTheRunAreRefused_data();
     void callsDuringTheRunAreRefused();
     void viewerDestroyedDuringTheRun();
+    void longRunRepaintsNowAndThen();
 
 private:
     // Runs action once from the detail band while the report lays out its page `page`.
@@ -491,6 +501,27 @@ void TestReportViewer::viewerDestroyedDuringTheRun() {
     QVERIFY(!busyCursor());
     QVERIFY(!report_->isGenerating());
     QVERIFY(report_->generate().pageCount() >= 15);
+}
+
+void TestReportViewer::longRunRepaintsNowAndThen() {
+    SlowRows slow;
+    fixtures::fillManyPages(slow);
+    report_->setDataSource(&slow);
+    QStringList progress;
+    connect(viewer_.get(), &ReportViewer::statusChanged, this, [&] {
+        if (viewer_->statusText().startsWith(QStringLiteral("Gerando página ")))
+            progress << viewer_->statusText();
+    });
+
+    viewer_->generate();
+    const int total = viewer_->pageCount();
+    QVERIFY(total >= 15);
+
+    // Each page takes some 25 ms: the status moves on every few pages, not on each of them.
+    QVERIFY2(progress.size() > 2, qPrintable(progress.join(QStringLiteral(" | "))));
+    QVERIFY2(progress.size() <= total / 2, qPrintable(progress.join(QStringLiteral(" | "))));
+    QVERIFY(progress.last() != QStringLiteral("Gerando página 2..."));
+    QCOMPARE(viewer_->statusText(), QStringLiteral("Página 1 de %1").arg(total));
 }
 
 QTEST_MAIN(TestReportViewer)
