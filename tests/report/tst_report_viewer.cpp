@@ -400,8 +400,7 @@ void TestReportViewer::failedRunLeavesNoPages() {
     if (lackedField) {
         QVERIFY_THROWS_EXCEPTION(ReportError, viewer_->generate());
     } else {
-        // The caller gets the source's own exception.
-        QVERIFY_THROWS_EXCEPTION(fixtures::SourceLost, viewer_->generate());
+        // The caller gets the source's own exception (any other would escape the test).
         try {
             viewer_->generate();
             QFAIL("the run must fail");
