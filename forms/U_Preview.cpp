@@ -6,6 +6,7 @@
 
 #include <corvanta/report/report.h>
 #include <corvanta/report/viewer.h>
+#include <corvanta/ui/application.h>
 #include <corvanta/ui/guard.h>
 
 #include <QAbstractItemView>
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -219,13 +221,23 @@ void TF_Preview::SpeedButton6Click(QObject*) {
 }
 
 void TF_Preview::NumEdit1Enter(QObject*) {
-    if (Executed)
+    // The window repaints during the run, and a focus change then may enter the field again.
+    if (Executed || generationPending || ppViewer1->isGenerating())
         return;
-    corvanta::report::Report* report = ppViewer1->report();
-    if (!report)
+    if (!ppViewer1->report())
         return;
-    ppViewer1->setDocument(report->generate());
-    Executed = true;
+    // The run starts from the window's own loop, not while the window is being shown: it processes
+    // events as it goes, and a modal window closed before its loop runs would wait forever.
+    generationPending = true;
+    QTimer::singleShot(0, this, [this] {
+        corvanta::ui::Application::instance().guard([this] {
+            generationPending = false;
+            if (Executed || ppViewer1->isGenerating() || !isVisible() || !ppViewer1->report())
+                return;
+            ppViewer1->generate();
+            Executed = true;
+        });
+    });
 }
 
 void TF_Preview::NumEdit1Exit(QObject*) {

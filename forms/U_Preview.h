@@ -77,7 +77,9 @@ public slots:
     virtual void SpeedButton4Click(QObject* Sender);
     virtual void SpeedButton5Click(QObject* Sender);
     virtual void SpeedButton6Click(QObject* Sender);
-    //! Generates the report into the viewer, once per showing.
+    //! Generates the report into the viewer, once per showing, as soon as the window's loop runs: page
+    //! 1 shows as soon as it is laid out, the status label follows the run. A failure goes to the
+    //! application's handler and the run is tried again on the next entry.
     virtual void NumEdit1Enter(QObject* Sender);
     //! Goes to the page typed; a page beyond either end shows the nearest one. A text that is not
     //! an integer fails with a message.
@@ -98,6 +100,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::TF_Preview> ui;
+    bool generationPending = false;
 };
 
 //! The preview being shown by a report form; empty when none.

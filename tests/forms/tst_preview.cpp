@@ -59,12 +59,15 @@ class TstPreview : public QObject {
     QString printFile;
     QTemporaryDir dir;
 
-    // A preview showing the report as Execute() shows it, but not modally.
+    // A preview showing the report as Execute() shows it, but not modally, once its run has ended.
     std::unique_ptr<TF_Preview> openPreview() {
         auto form = std::make_unique<TF_Preview>();
         form->ppViewer1->setReport(report.get());
         form->resize(800, 600);
         showActive(form.get());
+        // The run starts from the window's loop.
+        if (!QTest::qWaitFor([&] { return form->Executed || !handled.isEmpty(); }))
+            QTest::qFail("the preview's run did not end", __FILE__, __LINE__);
         return form;
     }
 
@@ -145,7 +148,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(form));
             QVERIFY(form->isModal());
             QVERIFY(form->windowState() & Qt::WindowMaximized);
-            QVERIFY(form->Executed);
+            QTRY_VERIFY(form->Executed);
             QCOMPARE(generations, 1);
             QCOMPARE(form->ppViewer1->pageCount(), 3);
             QCOMPARE(form->NumEdit1->Value(), 1.0);
@@ -170,6 +173,7 @@ private slots:
         QTimer::singleShot(0, form, [&] {
             const auto closer = qScopeGuard([&] { form->close(); });
             QVERIFY(QTest::qWaitForWindowActive(form));
+            QTRY_VERIFY(form->Executed);
             QCOMPARE(generations, 2);
             checked = true;
             form->B_Sair->click();
@@ -183,24 +187,111 @@ private slots:
         QCOMPARE(F_Preview, nullptr);
     }
 
+    void generationFailureLeavesTheFormOpen_data() {
+        QTest::addColumn<bool>("lackedField");
+        QTest::addColumn<int>("failAt"); // row at which the data source throws
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a field the data lacks") << true << -1 << "";
+        QTest::newRow("data source fails after page 1 is shown")
+            << false << 120 << QString::fromUtf8(fixtures::SourceLost().what());
+    }
     void generationFailureLeavesTheFormOpen() {
+        QFETCH(bool, lackedField);
+        QFETCH(int, failAt);
+        QFETCH(QString, error);
         corvanta::report::RowsDataSource wrong;
         wrong.setFieldNames({"CODIGO"});
         wrong.addRow({1});
-        report->setDataSource(&wrong);
+        fixtures::FailingRows failing;
+        fixtures::fillManyPages(failing);
+        failing.failAt = failAt;
+        report->setDataSource(lackedField ? static_cast<corvanta::report::DataSource*>(&wrong) : &failing);
         auto form = openPreview();
         QVERIFY2(handled.size() == 1, qPrintable(handled.join(" | ")));
-        QVERIFY2(handled.at(0).contains("DESCRICAO") || handled.at(0).contains("FAMILIA"),
-                 qPrintable(handled.at(0)));
+        if (lackedField)
+            QVERIFY2(handled.at(0).contains("DESCRICAO") || handled.at(0).contains("FAMILIA"),
+                     qPrintable(handled.at(0)));
+        else
+            QCOMPARE(handled.at(0), error);
         QVERIFY(form->isVisible());
         QVERIFY(!form->Executed);
         QCOMPARE(form->ppViewer1->pageCount(), 0);
+        QCOMPARE(form->L_Status->text(), QString("Nenhuma página"));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
         // The next visit of the field tries again.
         report->setDataSource(&rows);
         form->AdrockComboBox1->setFocus();
         form->NumEdit1->setFocus();
-        QVERIFY(form->Executed);
+        QTRY_VERIFY(form->Executed);
         QCOMPARE(form->ppViewer1->pageCount(), 3);
+        QCOMPARE(form->L_Status->text(), QString("Página 1 de 3"));
+        QCOMPARE(handled.size(), 1);
+    }
+
+    // A long report: the page field and the status follow the run while the later pages are laid out.
+    void firstPageShowsWhileTheRestIsLaidOut() {
+        rows = corvanta::report::RowsDataSource();
+        fixtures::fillManyPages(rows);
+        const int total = report->generate().pageCount();
+        QVERIFY(total >= 15);
+        generations = 0;
+        auto form = std::make_unique<TF_Preview>();
+        form->ppViewer1->setReport(report.get());
+        form->resize(800, 600);
+        struct Moment {
+            int page;
+            double field;
+            QString status;
+            bool busy;
+        };
+        QList<Moment> seen;
+        report->band("bandDetail")->beforePrint = [&] {
+            const int page = report->pageNumber();
+            if (page >= 3 && (seen.isEmpty() || seen.last().page != page))
+                seen << Moment{page, form->NumEdit1->Value(), form->L_Status->text(),
+                               QApplication::overrideCursor() != nullptr};
+        };
+        showActive(form.get());
+        QTRY_VERIFY(form->Executed);
+
+        QCOMPARE(seen.size(), total - 2);
+        for (const Moment& m : seen) {
+            const QString at = QString("laying out page %1").arg(m.page);
+            QVERIFY2(m.field == 1, qPrintable(at));
+            QVERIFY2(m.status.startsWith("Gerando página "), qPrintable(at + ": " + m.status));
+            QVERIFY2(m.busy, qPrintable(at));
+        }
+        QCOMPARE(generations, 1);
+        QCOMPARE(form->ppViewer1->pageCount(), total);
+        QCOMPARE(form->L_Status->text(), QString("Página 1 de %1").arg(total));
+        QCOMPARE(form->NumEdit1->Value(), 1.0);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QVERIFY(handled.isEmpty());
+    }
+
+    // The window repaints during the run; the field entered again then starts nothing.
+    void enteringTheFieldDuringTheRunStartsNoOther() {
+        bool refocused = false;
+        TF_Preview* shown = nullptr;
+        report->band("bandDetail")->beforePrint = [&] {
+            // Before page 1 is shown: the window processes events right after it.
+            if (shown && !refocused && report->pageNumber() == 1) {
+                shown->AdrockComboBox1->setFocus();
+                shown->NumEdit1->setFocus();
+                refocused = QApplication::focusWidget() == shown->NumEdit1;
+            }
+        };
+        auto form = std::make_unique<TF_Preview>();
+        shown = form.get();
+        form->ppViewer1->setReport(report.get());
+        showActive(form.get());
+        QTRY_VERIFY(form->Executed);
+        QVERIFY(refocused);
+        // Anything the second entry had posted has run by now.
+        QTest::qWait(50);
+        QVERIFY2(handled.isEmpty(), qPrintable(handled.join(" | ")));
+        QCOMPARE(generations, 1);
+        QCOMPARE(form->L_Status->text(), QString("Página 1 de 3"));
     }
 
     void pageButtons_data() {
@@ -490,6 +581,7 @@ private slots:
         QVERIFY(!QFile::exists(printFile));
         QVERIFY(form->isVisible());
         QCOMPARE(form->ppViewer1->pageCount(), 3);
+        QCOMPARE(form->L_Status->text(), QString("Página 1 de 3"));
     }
 
     void printCancelledWritesNothing() {

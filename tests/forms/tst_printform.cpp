@@ -408,6 +408,7 @@ private slots:
                 QVERIFY(F_Preview);
                 shown = F_Preview;
                 QVERIFY(QTest::qWaitForWindowActive(F_Preview));
+                QTRY_VERIFY(F_Preview->Executed);
                 QCOMPARE(F_Preview->ppViewer1->report(), &report);
                 QCOMPARE(F_Preview->ppViewer1->pageCount(), 2);
                 QVERIFY(Application::instance().owns(F_Preview));

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <stdexcept>
+
 namespace fixtures {
 
 using corvanta::core::Variant;
@@ -30,6 +32,42 @@ inline void fillGrouped(corvanta::report::RowsDataSource& rows) {
     for (int i = 4; i <= 15; ++i)
         rows.addRow({i, QStringLiteral("Produto %1").arg(i), "B - Suínos", double(i)});
 }
+
+//! The rows of grouped.xml followed by a long third family: about twenty pages of 100 x 80 mm.
+inline void fillManyPages(corvanta::report::RowsDataSource& rows) {
+    fillGrouped(rows);
+    for (int i = 16; i <= 250; ++i)
+        rows.addRow({i, QStringLiteral("Produto %1").arg(i), "C - Aves", double(i)});
+}
+
+//! What a data source throws when its connection goes away mid-run.
+class SourceLost : public std::runtime_error {
+public:
+    SourceLost() : std::runtime_error("ORA-03113: fim de arquivo no canal de comunicação") {}
+};
+
+//! Rows that throw SourceLost when the cursor reaches row failAt (0 is the first row, so opening
+//! fails); a negative failAt never fails.
+class FailingRows : public corvanta::report::RowsDataSource {
+public:
+    int failAt = -1;
+    void first() override {
+        RowsDataSource::first();
+        reached(0);
+    }
+    void next() override {
+        RowsDataSource::next();
+        reached(++row_);
+    }
+
+private:
+    void reached(int row) {
+        row_ = row;
+        if (row == failAt)
+            throw SourceLost();
+    }
+    int row_ = 0;
+};
 
 //! The plants' regional settings, whatever the machine has.
 inline void usePlantSettings() {

@@ -6,11 +6,14 @@
 #include <corvanta/report/viewer.h>
 #include <corvanta/ui/printdialog.h>
 
+#include <QGuiApplication>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
 
 using namespace corvanta::report;
 
@@ -27,6 +30,48 @@ public:
     int calls = 0;
 };
 
+// What the viewer showed while the report was laying out one of its pages.
+struct Moment {
+    int layingOut = 0; // the page being laid out
+    int shown = 0;
+    int received = 0;
+    QString status;
+    bool busyCursor = false;
+};
+
+// Records the page the viewport paints, and whether a run was going on then.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(ReportViewer* viewer, Report* report) : viewer_(viewer), report_(report) {
+        viewer->viewport()->installEventFilter(this);
+    }
+    QList<QPair<int, bool>> paints; // page shown, painted during the run
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            paints << qMakePair(viewer_->absolutePageNo(), report_->isGenerating());
+        return false;
+    }
+
+private:
+    ReportViewer* viewer_;
+    Report* report_;
+};
+
+// Rows that take a while each, as a slow database would.
+class SlowRows : public RowsDataSource {
+public:
+    void next() override {
+        QThread::msleep(2);
+        RowsDataSource::next();
+    }
+};
+
+bool busyCursor() {
+    return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
 } // namespace
 
 class TestReportViewer : public QObject {
@@ -42,11 +87,25 @@ private slots:
     void drawsThePage();
     void printsThroughThePrinter();
     void lifetimesAreIndependent();
+    void firstPageShowsWhileTheRestIsLaidOut_data();
+    void firstPageShowsWhileTheRestIsLaidOut();
+    void failedRunLeavesNoPages_data();
+    void failedRunLeavesNoPages();
+    void callsDuringTheRunAreRefused_data();
+    void callsDuringTheRunAreRefused();
+    void viewerDestroyedDuringTheRun();
+    void longRunRepaintsNowAndThen();
 
 private:
+    // Runs action once from the detail band while the report lays out its page `page`.
+    void duringPage(int page, std::function<void()> action);
+    // Puts the report over many_; its pages, laid out without a viewer.
+    int manyPageCount();
+
     std::unique_ptr<Report> report_;
     std::unique_ptr<ReportViewer> viewer_;
     RowsDataSource rows_;
+    fixtures::FailingRows many_;
 };
 
 void TestReportViewer::init() {
@@ -54,6 +113,8 @@ void TestReportViewer::init() {
     report_ = std::make_unique<Report>();
     report_->load(fixtures::groupedDefinition());
     rows_ = RowsDataSource();
+    many_ = fixtures::FailingRows();
+    fixtures::fillManyPages(many_);
     fixtures::fillGrouped(rows_);
     for (int i = 16; i <= 30; ++i) // a third page
         rows_.addRow({i, QStringLiteral("Produto %1").arg(i), "C - Aves", double(i)});
@@ -74,14 +135,23 @@ void TestReportViewer::screenDeviceRendersIntoViewer() {
     QCOMPARE(viewer_->absolutePageNo(), 0);
     QCOMPARE(viewer_->statusText(), QStringLiteral("..."));
     QSignalSpy pages(viewer_.get(), &ReportViewer::pageChanged);
-    QSignalSpy status(viewer_.get(), &ReportViewer::statusChanged);
+    QStringList statuses;
+    connect(viewer_.get(), &ReportViewer::statusChanged, this, [&] { statuses << viewer_->statusText(); });
     report_->setDeviceType(QStringLiteral("Screen"));
     QVERIFY(report_->print());
     QCOMPARE(viewer_->pageCount(), 3);
     QCOMPARE(viewer_->absolutePageNo(), 1);
     QCOMPARE(viewer_->statusText(), QStringLiteral("Página 1 de 3"));
     QCOMPARE(pages.count(), 1);
-    QCOMPARE(status.count(), 1);
+    // Progress while the pages are laid out, then the page shown; how often depends on the machine.
+    QVERIFY(statuses.size() >= 3);
+    QCOMPARE(statuses.first(), QStringLiteral("Gerando página 1..."));
+    QCOMPARE(statuses.at(1), QStringLiteral("Gerando página 2..."));
+    for (qsizetype i = 2; i + 1 < statuses.size(); ++i)
+        QVERIFY2(statuses.at(i).startsWith(QStringLiteral("Gerando página ")), qPrintable(statuses.at(i)));
+    QCOMPARE(statuses.last(), QStringLiteral("Página 1 de 3"));
+    QVERIFY(!busyCursor());
+    QVERIFY(!viewer_->isGenerating());
     QCOMPARE(viewer_->document().page(2).itemsOf(QStringLiteral("txtHeaderFamily")).at(0)->text,
              QStringLiteral("C - Aves"));
 }
@@ -221,6 +291,236 @@ void TestReportViewer::lifetimesAreIndependent() {
     viewer_.reset();
     QCOMPARE(other.viewer(), nullptr);
     QVERIFY_THROWS_EXCEPTION(ReportError, other.print());
+}
+
+void TestReportViewer::duringPage(int page, std::function<void()> action) {
+    report_->band(QStringLiteral("bandDetail"))->beforePrint = [this, page, action, done = false]() mutable {
+        if (!done && report_->pageNumber() == page) {
+            done = true;
+            action();
+        }
+    };
+}
+
+int TestReportViewer::manyPageCount() {
+    report_->setDataSource(&many_);
+    return report_->generate().pageCount();
+}
+
+void TestReportViewer::firstPageShowsWhileTheRestIsLaidOut_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("shownBefore"); // the viewer showed another report's last page first
+
+    QTest::newRow("report printed on the screen") << "print" << false;
+    QTest::newRow("viewer generates its report") << "generate" << false;
+    QTest::newRow("over pages shown before") << "generate" << true;
+}
+
+void TestReportViewer::firstPageShowsWhileTheRestIsLaidOut() {
+    QFETCH(QString, how);
+    QFETCH(bool, shownBefore);
+    viewer_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer_.get()));
+    if (shownBefore) {
+        report_->print();
+        viewer_->lastPage();
+        QCOMPARE(viewer_->absolutePageNo(), 3);
+    }
+    const int total = manyPageCount();
+    QVERIFY2(total >= 15, "a long report");
+    QList<Moment> seen;
+    report_->band(QStringLiteral("bandDetail"))->beforePrint = [&] {
+        const int page = report_->pageNumber();
+        if (page >= 3 && (seen.isEmpty() || seen.last().layingOut != page))
+            seen << Moment{page, viewer_->absolutePageNo(), viewer_->pageCount(), viewer_->statusText(),
+                           busyCursor()};
+    };
+    PaintWatch watch(viewer_.get(), report_.get());
+    int firstShown = 0; // pages received when page 1 was announced
+    connect(viewer_.get(), &ReportViewer::pageChanged, this, [&] {
+        if (viewer_->absolutePageNo() == 1 && firstShown == 0)
+            firstShown = viewer_->pageCount();
+    });
+
+    if (how == QLatin1String("print"))
+        QVERIFY(report_->print());
+    else
+        viewer_->generate();
+
+    QCOMPARE(firstShown, 1);
+    QCOMPARE(seen.size(), total - 2);
+    for (const Moment& m : seen) {
+        const QString at = QStringLiteral("laying out page %1").arg(m.layingOut);
+        QVERIFY2(m.shown == 1, qPrintable(at));
+        QVERIFY2(m.received == m.layingOut - 1, qPrintable(at));
+        QVERIFY2(m.status.startsWith(QStringLiteral("Gerando página ")), qPrintable(at + ": " + m.status));
+        QVERIFY2(m.busyCursor, qPrintable(at));
+    }
+    // The window painted page 1 before the run ended.
+    QVERIFY(watch.paints.contains(qMakePair(1, true)));
+
+    QCOMPARE(viewer_->pageCount(), total);
+    QCOMPARE(viewer_->absolutePageNo(), 1);
+    QCOMPARE(viewer_->statusText(), QStringLiteral("Página 1 de %1").arg(total));
+    QCOMPARE(viewer_->document().page(total - 1).number, total);
+    QVERIFY(!busyCursor());
+    QVERIFY(!viewer_->isGenerating());
+    QVERIFY(!report_->isGenerating());
+    viewer_->lastPage();
+    QCOMPARE(viewer_->absolutePageNo(), total);
+}
+
+void TestReportViewer::failedRunLeavesNoPages_data() {
+    QTest::addColumn<int>("failAt"); // row of the data source that throws; -1: none
+    QTest::addColumn<bool>("lackedField");
+    QTest::addColumn<QString>("error");
+
+    const QString lost = QString::fromUtf8(fixtures::SourceLost().what());
+    QTest::newRow("data source fails opening") << 0 << false << lost;
+    QTest::newRow("data source fails after page 1 is shown") << 120 << false << lost;
+    QTest::newRow("a field the data lacks") << -1 << true << "";
+}
+
+void TestReportViewer::failedRunLeavesNoPages() {
+    QFETCH(int, failAt);
+    QFETCH(bool, lackedField);
+    QFETCH(QString, error);
+    report_->print(); // pages from before, which go
+    QCOMPARE(viewer_->pageCount(), 3);
+    many_.failAt = failAt;
+    RowsDataSource lacking({QStringLiteral("CODIGO")});
+    lacking.addRow({1});
+    report_->setDataSource(lackedField ? static_cast<DataSource*>(&lacking) : &many_);
+    int shownDuringRun = 0;
+    connect(viewer_.get(), &ReportViewer::pageChanged, this, [&] {
+        if (viewer_->isGenerating())
+            shownDuringRun = std::max(shownDuringRun, viewer_->absolutePageNo());
+    });
+
+    if (lackedField) {
+        QVERIFY_THROWS_EXCEPTION(ReportError, viewer_->generate());
+    } else {
+        // The caller gets the source's own exception (any other would escape the test).
+        try {
+            viewer_->generate();
+            QFAIL("the run must fail");
+        } catch (const fixtures::SourceLost& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), error);
+        }
+    }
+    QCOMPARE(shownDuringRun, failAt > 0 ? 1 : 0);
+    QCOMPARE(viewer_->pageCount(), 0);
+    QCOMPARE(viewer_->absolutePageNo(), 0);
+    QCOMPARE(viewer_->statusText(), QStringLiteral("Nenhuma página"));
+    QVERIFY(!busyCursor());
+    QVERIFY(!viewer_->isGenerating());
+    QVERIFY(!report_->isGenerating());
+
+    // Nothing is left stuck: the next run shows the report.
+    report_->setDataSource(&rows_);
+    viewer_->generate();
+    QCOMPARE(viewer_->statusText(), QStringLiteral("Página 1 de 3"));
+}
+
+void TestReportViewer::callsDuringTheRunAreRefused_data() {
+    QTest::addColumn<QString>("call");
+
+    QTest::newRow("viewer generates again") << "generate";
+    QTest::newRow("report printed on the screen") << "screen";
+    QTest::newRow("report printed to a file") << "pdf";
+    QTest::newRow("viewer prints") << "viewer print";
+    QTest::newRow("a document is set") << "set document";
+}
+
+void TestReportViewer::callsDuringTheRunAreRefused() {
+    QFETCH(QString, call);
+    QTemporaryDir dir;
+    FileDialog dialog;
+    dialog.file = dir.filePath(QStringLiteral("dialog.pdf"));
+    corvanta::ui::setPrintDialogResponder(
+        [&dialog](const corvanta::ui::PrintDialogRequest& r) { return dialog.answer(r); });
+    const QString pdf = dir.filePath(QStringLiteral("direct.pdf"));
+    const int total = manyPageCount();
+    QVERIFY2(total >= 15, "a long report");
+    QString refused;
+    int statusAfterRefusal = 0;
+    duringPage(4, [&] {
+        try {
+            if (call == QLatin1String("generate")) {
+                viewer_->generate();
+            } else if (call == QLatin1String("screen")) {
+                report_->print();
+            } else if (call == QLatin1String("pdf")) {
+                report_->setDeviceType(QStringLiteral("PDFFile"));
+                report_->setTextFileName(pdf);
+                const auto back = qScopeGuard([&] { report_->setDeviceType(QStringLiteral("Screen")); });
+                report_->print();
+            } else if (call == QLatin1String("viewer print")) {
+                viewer_->print();
+            } else {
+                viewer_->setDocument(Document());
+            }
+        } catch (const ReportError& e) {
+            refused = e.message();
+        }
+        statusAfterRefusal = viewer_->statusText().startsWith(QStringLiteral("Gerando página ")) ? 1 : -1;
+    });
+
+    viewer_->generate();
+
+    QVERIFY2(refused.contains(QStringLiteral("already being generated")) ||
+                 refused.contains(QStringLiteral("while it generates a report")),
+             qPrintable(refused));
+    QCOMPARE(statusAfterRefusal, 1);
+    QCOMPARE(dialog.calls, 0);
+    QVERIFY(!QFile::exists(pdf));
+    QVERIFY(!QFile::exists(dialog.file));
+    // The run went on undisturbed.
+    QCOMPARE(viewer_->pageCount(), total);
+    for (int i = 0; i < total; ++i)
+        QCOMPARE(viewer_->document().page(i).number, i + 1);
+    QCOMPARE(viewer_->statusText(), QStringLiteral("Página 1 de %1").arg(total));
+    QCOMPARE(report_->deviceType(), QStringLiteral("Screen"));
+    QVERIFY(!busyCursor());
+}
+
+void TestReportViewer::viewerDestroyedDuringTheRun() {
+    report_->setDataSource(&many_);
+    // Something the window runs between pages (a timer, say) destroys it once page 1 shows.
+    connect(viewer_.get(), &ReportViewer::pageChanged, this,
+            [this] { QTimer::singleShot(0, this, [this] { viewer_.reset(); }); });
+    try {
+        report_->print();
+        QFAIL("the run must stop");
+    } catch (const ReportError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("viewer was destroyed")), qPrintable(e.message()));
+    }
+    QVERIFY(!viewer_);
+    QCOMPARE(report_->viewer(), nullptr);
+    QVERIFY(!busyCursor());
+    QVERIFY(!report_->isGenerating());
+    QVERIFY(report_->generate().pageCount() >= 15);
+}
+
+void TestReportViewer::longRunRepaintsNowAndThen() {
+    SlowRows slow;
+    fixtures::fillManyPages(slow);
+    report_->setDataSource(&slow);
+    QStringList progress;
+    connect(viewer_.get(), &ReportViewer::statusChanged, this, [&] {
+        if (viewer_->statusText().startsWith(QStringLiteral("Gerando página ")))
+            progress << viewer_->statusText();
+    });
+
+    viewer_->generate();
+    const int total = viewer_->pageCount();
+    QVERIFY(total >= 15);
+
+    // Each page takes some 25 ms: the status moves on every few pages, not on each of them.
+    QVERIFY2(progress.size() > 2, qPrintable(progress.join(QStringLiteral(" | "))));
+    QVERIFY2(progress.size() <= total / 2, qPrintable(progress.join(QStringLiteral(" | "))));
+    QVERIFY(progress.last() != QStringLiteral("Gerando página 2..."));
+    QCOMPARE(viewer_->statusText(), QStringLiteral("Página 1 de %1").arg(total));
 }
 
 QTEST_MAIN(TestReportViewer)

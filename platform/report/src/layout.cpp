@@ -473,13 +473,19 @@ void Engine::run() {
 } // namespace
 
 void Report::generate(PageSink& sink) {
+    // The run's state lives in the report: a second run from inside the first would corrupt both.
+    if (d->generating)
+        throw ReportError(QStringLiteral("Report '%1' is already being generated").arg(d->name));
     Engine engine(*this, sink);
+    d->generating = true;
     try {
         engine.run();
     } catch (...) {
         d->row = nullptr;
+        d->generating = false;
         throw;
     }
+    d->generating = false;
 }
 
 } // namespace corvanta::report

@@ -125,6 +125,10 @@ Document Report::generate() {
     return doc;
 }
 
+bool Report::isGenerating() const {
+    return d->generating;
+}
+
 core::Variant Report::fieldValue(const QString& field) const {
     if (!d->row)
         return {};
@@ -182,10 +186,13 @@ void Report::setViewer(ReportViewer* viewer) {
 }
 
 bool Report::print() {
+    // Before any print dialog: the run would be refused after the user answered it.
+    if (d->generating)
+        throw ReportError(QStringLiteral("Report '%1' is already being generated").arg(d->name));
     if (d->deviceType == QLatin1String("Screen")) {
         if (!d->viewer)
             throw ReportError(QStringLiteral("Report '%1': the screen device has no viewer").arg(d->name));
-        d->viewer->setDocument(generate());
+        d->viewer->generate(*this);
         return true;
     }
     if (d->deviceType == QLatin1String("PDFFile")) {

@@ -35,6 +35,7 @@ public:
     QHash<QString, int> columns; // lower-case name -> index
     const Row* row = nullptr;
     int pageNumber = 0;
+    bool generating = false;
 };
 
 } // namespace corvanta::report

@@ -246,10 +246,13 @@ public:
     std::function<void()> beforePrint;
 
     //! Lays the report out, handing each finished page to sink. Throws ReportError when a component
-    //! or group names a column the data lacks; the data source's own errors pass through.
+    //! or group names a column the data lacks, and when the report is already being laid out (from a
+    //! handler, or while a viewer shows the run); the data source's own errors pass through.
     void generate(PageSink& sink);
     //! Lays the report out into a document held in memory.
     Document generate();
+    //! Whether a generation of this report is running.
+    bool isGenerating() const;
 
     //! Value of a column in the row being printed (for handlers); null outside a run or when missing.
     core::Variant fieldValue(const QString& field) const;
@@ -275,8 +278,10 @@ public:
     ReportViewer* viewer() const;
     void setViewer(ReportViewer* viewer);
 
-    //! Prints on the current device. Returns false when the user cancelled the print dialog.
-    //! Throws ReportError when the device cannot start (no viewer, no file name, no printer).
+    //! Prints on the current device. Returns false when the user cancelled the print dialog. "Screen"
+    //! shows the pages in the viewer as they are laid out (ReportViewer::generate).
+    //! Throws ReportError when the device cannot start (no viewer, no file name, no printer), and
+    //! while the report is being generated.
     bool print();
 
 private:

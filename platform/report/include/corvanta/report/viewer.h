@@ -24,12 +24,26 @@ public:
     //! The report rendered here on its "Screen" device; not owned. Also attaches this viewer to it.
     Report* report() const { return report_; }
     void setReport(Report* report);
-    //! Shows a laid-out document (what the report's "Screen" device calls) and goes to page 1.
+    //! Shows a document laid out beforehand and goes to page 1. Throws ReportError during generate().
     void setDocument(Document document);
     //! The pages shown.
     const Document& document() const { return doc_; }
 
-    //! Pages of the document shown.
+    //! Lays the attached report out into this viewer (what its "Screen" device does), dropping the pages
+    //! shown before. Page 1 is shown as soon as it is laid out (pageChanged is emitted then, the moment a
+    //! user first sees the report); while the rest is laid out the status reads "Gerando página n...",
+    //! the busy cursor shows and the window is repainted now and then, with user input held back until
+    //! the end. Then the status is "Página 1 de m". Throws ReportError without a report, and when this
+    //! viewer or the report is already generating; a failure of the run (a data source error, a
+    //! ReportError) leaves no pages ("Nenhuma página") and reaches the caller unchanged. The report must
+    //! outlive the call.
+    void generate();
+    //! The same with another report than the attached one.
+    void generate(Report& report);
+    //! Whether generate() is running.
+    bool isGenerating() const { return generating_; }
+
+    //! Pages of the document shown; during generate(), the pages laid out so far.
     int pageCount() const { return doc_.pageCount(); }
     //! The page shown; 0 when there is none.
     int absolutePageNo() const { return page_; }
@@ -56,7 +70,8 @@ public:
     //! "Página n de m", or what the viewer is doing.
     QString statusText() const { return status_; }
 
-    //! Prints the report on the printer, with the print dialog. Throws as Report::print does.
+    //! Prints the report on the printer, with the print dialog. Throws as Report::print does, and
+    //! ReportError during generate().
     bool print();
 
 signals:
@@ -71,8 +86,11 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    class Feed;
     void updateScrollBars();
     void setStatus(const QString& text);
+    QString pageStatus() const;
+    void refuseDuringGeneration(const char* what) const;
     QSizeF pageSizeMm() const;
 
     Report* report_ = nullptr;
@@ -82,6 +100,7 @@ private:
     int percent_ = 100;
     int margin_ = 30;
     QString status_;
+    bool generating_ = false;
 };
 
 } // namespace corvanta::report
