@@ -28,6 +28,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -354,15 +355,21 @@ void TestTabelaPrecoForm::previewAndPrintRunTheSameReport() {
              qPrintable(texto.left(500)));
     QVERIFY(texto.contains(QStringLiteral("TABELA")) || texto.contains(QStringLiteral("PICANHA")));
 
+    // The preview lays the report out from its own loop once it shows, processing timers as it goes:
+    // look at it only once the run is over, never from inside it.
     int paginas = 0;
-    NaJanela olha([&](QWidget* w) {
-        QVERIFY(F_Preview);
-        QTRY_VERIFY(F_Preview->ppViewer1->pageCount() > 0);
-        paginas = F_Preview->ppViewer1->pageCount();
-        w->close();
+    QTimer olha;
+    QObject::connect(&olha, &QTimer::timeout, [&] {
+        if (F_Preview && F_Preview->isVisible() && F_Preview->Executed &&
+            !F_Preview->ppViewer1->isGenerating()) {
+            paginas = F_Preview->ppViewer1->pageCount();
+            olha.stop();
+            F_Preview->close();
+        }
     });
+    olha.start(10);
     f->B_Visualiza->click();
-    QVERIFY(olha.ran());
+    QVERIFY(!olha.isActive());
     QCOMPARE(erros_, QStringList());
     QVERIFY(paginas > 0);
     QCOMPARE(paginas, f->ppRelatorio->pageNumber());
