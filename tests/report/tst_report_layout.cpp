@@ -171,13 +171,18 @@ void TestReportLayout::memoStretchesItsBand() {
     const double stretched = row2.size() * lineHeight;
     QVERIFY(stretched > 4);
 
-    // The next row starts under the whole memo, and the grid rule of row 2 runs its full height.
+    // The next row starts under the whole memo, and the grid rule runs without a gap through row 2's
+    // full height; the rules of rows one under the other are drawn as one line.
     QCOMPARE(row3Top, row2Top + stretched);
     const auto grid = doc.page(0).itemsOf(QStringLiteral("lnGrid"));
-    QCOMPARE(grid[0]->rect.height(), 4.0);
-    QCOMPARE(grid[1]->rect.height(), stretched);
-    QCOMPARE(grid[1]->rect.width(), 0.0);
-    QCOMPARE(grid[1]->rect.left(), 5 + 58.0);
+    const Primitive* through = nullptr;
+    for (const Primitive* p : grid)
+        if (p->rect.top() <= row2Top + 1e-6 && p->rect.bottom() >= row3Top - 1e-6)
+            through = p;
+    QVERIFY(through);
+    QCOMPARE(through->rect.width(), 0.0);
+    QCOMPARE(through->rect.left(), 5 + 58.0);
+    QVERIFY(grid.size() < codes.size());
 }
 
 void TestReportLayout::memoKeepsEmptyLinesAndWholeWords() {
@@ -507,7 +512,8 @@ void TestReportLayout::dataFieldIsClippedToItsBox() {
     QVERIFY(especie->clip);
     QCOMPARE(especie->rect.left(), 5 + 6.0);
     QCOMPARE(especie->rect.width(), 14.0);
-    QVERIFY(page.itemsOf(QStringLiteral("txtDocumento")).value(0)->clip);
+    // A value that fits its box is drawn as it is: clipping it would change nothing.
+    QVERIFY(!page.itemsOf(QStringLiteral("txtDocumento")).value(0)->clip);
     QVERIFY(!page.itemsOf(QStringLiteral("lblTipo")).value(0)->clip);
     const auto memo = page.itemsOf(QStringLiteral("memDescricao"));
     QVERIFY(memo.size() >= 2);

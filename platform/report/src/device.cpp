@@ -4,7 +4,7 @@
 
 #include <corvanta/core/outputfile.h>
 
-#include <QBuffer>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -57,12 +57,12 @@ void PaintDevicePageSink::endDocument() {
         painter_->end();
 }
 
-// QPdfWriter reports no failure of its file: the document is made in memory and written, checked, at
-// its end.
+// QPdfWriter reports no failure of its file: the document goes to the output's temporary file, whose
+// errors are checked at the end, and takes the target's place only then.
 struct PdfDevice::Writer {
-    explicit Writer(const QString& fileName) : out(fileName), writer(&buffer) {}
+    explicit Writer(const QString& fileName) : out(fileName), file(out.temporaryPath()), writer(&file) {}
     core::OutputFile out;
-    QBuffer buffer;
+    QFile file;
     QPdfWriter writer;
 };
 
@@ -83,7 +83,9 @@ void PdfDevice::beginDocument(const PageSetup& setup) {
     } catch (const core::FileError& e) {
         throw ReportError(QString::fromUtf8(e.what()));
     }
-    w_->buffer.open(QIODevice::WriteOnly);
+    if (!w_->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                              .arg(fileName_, w_->file.errorString()));
     w_->writer.setResolution(1200);
     w_->writer.setTitle(title_);
     w_->writer.setCreator(QStringLiteral("Corvanta"));
@@ -95,8 +97,14 @@ void PdfDevice::endDocument() {
     PaintDevicePageSink::endDocument();
     if (!w_)
         return;
+    const bool gravado = w_->file.flush() && w_->file.error() == QFileDevice::NoError;
+    const QString motivo = w_->file.errorString();
+    w_->file.close();
+    if (!gravado)
+        throw ReportError(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName_, motivo));
     try {
-        w_->out.commit(w_->buffer.data());
+        w_->out.commit();
     } catch (const core::FileError& e) {
         throw ReportError(QString::fromUtf8(e.what()));
     }

@@ -80,6 +80,7 @@ private:
     double bodyTop_ = 0;
     Row lastRow_;
     bool haveLastRow_ = false;
+    size_t lastPageItems_ = 0;
 };
 
 void Engine::resolveColumns() {
@@ -166,8 +167,10 @@ BandLayout Engine::layoutBand(Band& band, const Row* row) {
                 bl.pageNumberFormats.push_back(c.displayFormat());
             }
             bl.items.push_back(textItem(c, QRectF(g.x(), g.y(), w, h), text));
-            // A data field keeps to its box; only memos stretch.
-            bl.items.back().clip = c.kind() == Component::Kind::DBText && g.width() > 0;
+            // A data field keeps to its box; only memos stretch. A text that fits needs no clipping, which
+            // costs a clip path per text in a PDF.
+            bl.items.back().clip = c.kind() == Component::Kind::DBText && g.width() > 0 && !text.isEmpty() &&
+                                   measure_.width(c.font(), text) > g.width();
             break;
         }
         case Component::Kind::Memo: {
@@ -301,6 +304,8 @@ void Engine::startPage(const Row* row) {
     page_ = Page();
     page_.number = d_.pageNumber;
     page_.size = d_.setup.pageSize();
+    // Pages of one report are alike: room for as many orders as the last one had.
+    page_.items.reserve(lastPageItems_);
     pageOpen_ = true;
     y_ = placePageBands(pageHeaders_, row, d_.setup.printableRect().top());
     bodyTop_ = y_;
@@ -324,8 +329,49 @@ double Engine::placePageBands(const QList<Band*>& bands, const Row* row, double 
     return y;
 }
 
+// The vertical rules of bands printed one under the other (a detail's grid) continue one another:
+// each run becomes one line, so the page looks the same and a device draws far fewer orders.
+static void joinContinuedRules(Page& page) {
+    std::vector<Primitive>& items = page.items;
+    // The last line of each rule seen on the page: a handful, one per grid column.
+    std::vector<size_t> running;
+    std::vector<bool> joined(items.size(), false);
+    bool any = false;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Primitive& p = items[i];
+        if (p.kind != Primitive::Kind::Line || p.rect.width() != 0)
+            continue;
+        auto same = std::find_if(running.begin(), running.end(), [&](size_t j) {
+            const Primitive& q = items[j];
+            return q.rect.left() == p.rect.left() && q.penWidth == p.penWidth && q.penColor == p.penColor &&
+                   q.component == p.component;
+        });
+        if (same != running.end() && qAbs(items[*same].rect.bottom() - p.rect.top()) < 1e-6) {
+            items[*same].rect.setBottom(p.rect.bottom());
+            joined[i] = any = true;
+            continue;
+        }
+        if (same != running.end())
+            *same = i;
+        else
+            running.push_back(i);
+    }
+    if (!any)
+        return;
+    size_t kept = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!joined[i]) {
+            if (kept != i)
+                items[kept] = std::move(items[i]);
+            ++kept;
+        }
+    items.resize(kept);
+}
+
 void Engine::finishPage() {
     placePageBands(pageFooters_, haveLastRow_ ? &lastRow_ : nullptr, bodyBottom());
+    lastPageItems_ = std::max(lastPageItems_, page_.items.size());
+    joinContinuedRules(page_);
     pageOpen_ = false;
     sink_.addPage(std::move(page_));
     page_ = Page();

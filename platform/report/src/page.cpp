@@ -77,12 +77,19 @@ void paintPage(QPainter& painter, const Page& page, double pixelsPerMm) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     const double k = unitsPerMm;
+    // A font or pen change is an operator in a PDF page: set them only when they change.
+    const Font* fonteAtual = nullptr;
     for (const Primitive& p : page.items) {
         const QRectF r = scaled(p.rect, k);
         switch (p.kind) {
         case Primitive::Kind::Text:
-            painter.setFont(toQFont(p.font));
-            painter.setPen(p.font.color);
+            if (p.text.isEmpty())
+                break;
+            if (!fonteAtual || !(*fonteAtual == p.font)) {
+                painter.setFont(toQFont(p.font));
+                painter.setPen(p.font.color);
+                fonteAtual = &p.font;
+            }
             if (p.clip) {
                 // At the sides only: a box lower than the font's line keeps its descenders.
                 painter.save();
@@ -97,10 +104,12 @@ void paintPage(QPainter& painter, const Page& page, double pixelsPerMm) {
             break;
         case Primitive::Kind::Line:
             painter.setPen(penOf(p, k));
+            fonteAtual = nullptr;
             painter.drawLine(r.topLeft(), r.bottomRight());
             break;
         case Primitive::Kind::Rectangle:
             painter.setPen(penOf(p, k));
+            fonteAtual = nullptr;
             painter.setBrush(p.fillColor.isValid() ? QBrush(p.fillColor) : QBrush(Qt::NoBrush));
             painter.drawRect(r);
             painter.setBrush(Qt::NoBrush);

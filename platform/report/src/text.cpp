@@ -25,6 +25,8 @@ TextMeasurer::TextMeasurer() : device_(1, 1, QImage::Format_ARGB32) {
 }
 
 const QFontMetricsF& TextMeasurer::metrics(const Font& font) {
+    if (last_ && font == lastFont_)
+        return *last_;
     const QString key = QStringLiteral("%1|%2|%3%4%5%6")
                             .arg(font.name)
                             .arg(font.size)
@@ -35,6 +37,8 @@ const QFontMetricsF& TextMeasurer::metrics(const Font& font) {
     auto it = cache_.find(key);
     if (it == cache_.end())
         it = cache_.insert(key, QFontMetricsF(toQFont(font), &device_));
+    lastFont_ = font;
+    last_ = &*it;
     return *it;
 }
 

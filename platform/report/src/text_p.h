@@ -27,6 +27,9 @@ private:
     const QFontMetricsF& metrics(const Font& font);
     QImage device_;
     QHash<QString, QFontMetricsF> cache_;
+    // Texts come in runs of one font: the last one found skips building its key.
+    Font lastFont_;
+    const QFontMetricsF* last_ = nullptr;
 };
 
 } // namespace corvanta::report

@@ -54,8 +54,8 @@ struct Primitive {
     // Text: one line of text, top-aligned in rect; it may run past the rect's sides unless clip is set,
     // and is never cut at its top or bottom.
     QString text;
-    //! Text: drawn clipped at the sides of rect (a data field that does not stretch), as banded report
-    //! engines draw it, so that a long value never runs over its neighbour.
+    //! Text: drawn clipped at the sides of rect (a data field too wide for its box), as banded report
+    //! engines draw it, so that a long value never runs over its neighbour. Not set when the text fits.
     bool clip = false;
     Font font;
     Alignment alignment = Alignment::Left;
