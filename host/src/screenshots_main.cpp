@@ -9,6 +9,8 @@
 #include "soap_browser.h"
 #include "sql_console.h"
 
+#include "reports/FiltrosVEN119.h"
+
 #include <corvanta/db/query.h>
 #include <corvanta/ui/application.h>
 
@@ -16,9 +18,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QTextStream>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -73,6 +77,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     host::instalaTraducoesQt(1);
+    // The forms keep their saved filters in the user's temporary folder: the pictures use one of their own.
+    QTemporaryDir temporaria;
+    qputenv("TMPDIR", QFile::encodeName(temporaria.path()));
     g_saida = QDir(args.at(2));
     g_saida.mkpath(QStringLiteral("."));
     try {
@@ -91,6 +98,21 @@ int main(int argc, char** argv) {
         fotografaModais([&] { seletor->imprime(host::DestinoEspelho::Visualizar); },
                         {QStringLiteral("espelho-visualizacao")});
         seletor->close();
+
+        // The price list: its filters as a user left them last time, then its preview.
+        {
+            QFile filtros(reports::pastaTemporariaUsuario() + QStringLiteral("FILTROS_VEN119.ini"));
+            if (filtros.open(QIODevice::WriteOnly))
+                filtros.write("[FILTROS_VEN119]\nTABELA1=1\nTABELA2=2\nTABELA3=3\nITENS_COM_ESTOQUE=0\n"
+                              "QUEBRA=1\nORDEM=1\n");
+        }
+        fotografaModais([&] { janela.findChild<QAction*>(QStringLiteral("acaoVEN119"))->trigger(); },
+                        {QStringLiteral("relatorio-precos"), QStringLiteral("relatorio-precos-visualizacao")},
+                        [](QWidget* formulario) {
+                            if (auto* visualiza =
+                                    formulario->findChild<QAbstractButton*>(QStringLiteral("B_Visualiza")))
+                                visualiza->click();
+                        });
 
         // The accounting road: invoice 13 fails with CTB_ONLINE and the report of inconsistencies opens.
         // Its print button shows Qt's own print dialog, in Portuguese.
