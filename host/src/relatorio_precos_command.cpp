@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <optional>
 
@@ -195,8 +196,10 @@ int relatorioPrecosCommand(const QStringList& argumentos, QTextStream& out, QTex
                 .isNull()) {
             if (almoxarifadoPedido)
                 throw Recusa(reports::mensagemAlmoxarifadoNaoLocalizado().toStdString());
-            err << reports::mensagemAlmoxarifadoNaoLocalizado() << " (" << reports::textoTodosAlmoxarifados()
-                << ")\n";
+            err << QStringLiteral("Aviso: %1 (almoxarifado padrão %2; usado %3)\n")
+                       .arg(reports::mensagemAlmoxarifadoNaoLocalizado(),
+                            reports::codigoComoTexto(filtros.codigoAlmoxarifado),
+                            reports::textoTodosAlmoxarifados());
             filtros.codigoAlmoxarifado = 0;
         }
         for (const QString& tabela : filtros.tabelas)
@@ -235,15 +238,21 @@ int relatorioPrecosCommand(const QStringList& argumentos, QTextStream& out, QTex
             preview->Execute(r);
         } else if (!impressora.isEmpty() || semTela) {
             // The command line chose the printer, or nobody is there to answer the dialog.
+            const QStringList impressoras = QPrinterInfo::availablePrinterNames();
+            if (impressora.isEmpty() ? QPrinterInfo::defaultPrinterName().isEmpty()
+                                     : !impressoras.contains(impressora))
+                throw std::runtime_error(
+                    ((impressora.isEmpty()
+                          ? QStringLiteral("Nenhuma impressora padrão; informe --printer")
+                          : QStringLiteral("Impressora não encontrada: %1").arg(impressora)) +
+                     (impressoras.isEmpty()
+                          ? QStringLiteral(" (nenhuma impressora instalada)")
+                          : QStringLiteral(" (impressoras: %1)").arg(impressoras.join(QStringLiteral(", ")))))
+                        .toStdString());
             QPrinter printer(QPrinter::HighResolution);
             printer.setDocName(r.name());
             if (!impressora.isEmpty())
                 printer.setPrinterName(impressora);
-            if (!printer.isValid())
-                throw std::runtime_error(
-                    QStringLiteral("Impressora não encontrada: %1")
-                        .arg(impressora.isEmpty() ? QStringLiteral("(padrão)") : impressora)
-                        .toStdString());
             report::PrinterDevice destino(printer);
             r.generate(destino);
         } else {

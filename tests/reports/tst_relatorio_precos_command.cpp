@@ -100,6 +100,9 @@ void TestRelatorioPrecosCommand::refusals_data() {
     QTest::newRow("pdf without a file")
         << QStringList{"--tabelas", "1", "--out", ""} << 2 << "--device pdf exige --out ARQUIVO";
     // The work itself failing: exit 1, nothing written.
+    QTest::newRow("printer that is not installed")
+        << QStringList{"--tabelas", "1", "--device", "printer", "--printer", "nao-instalada"} << 1
+        << "Impressora não encontrada: nao-instalada";
     QTest::newRow("folder that does not exist")
         << QStringList{"--tabelas", "1", "--out", "/nao/existe/x.pdf"} << 1 << "O relatório falhou:";
 }
