@@ -3,6 +3,7 @@
 // up, runs without a display.
 
 #include "../library/demo_fixture.h"
+#include "host_run.h"
 
 #include <espelho_command.h>
 #include <host_commands.h>
@@ -31,22 +32,6 @@ namespace {
 
 QString reason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-struct Resultado {
-    int rc;
-    QString out;
-    QString err;
-};
-
-Resultado roda(const QStringList& args) {
-    Resultado r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.rc = host::run(args, out, err);
-    out.flush();
-    err.flush();
-    return r;
 }
 
 int linhas(const QString& db, const QString& sql) {

@@ -2,6 +2,7 @@
 // texts and the report printed on the printer.
 
 #include "../forms/controls_visible.h"
+#include "../pdf_text.h"
 #include "demo_fixture.h"
 
 #include <library/U_ProcessarContabilizacaoInconsistencia.h>
@@ -34,14 +35,6 @@ using namespace corvanta;
 using namespace corvanta::library;
 
 namespace {
-
-QString pdfText(const QString& file) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<pdftotext failed>");
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Every text a component printed, page after page, joined by blanks.
 QString textoImpresso(const report::Document& doc, const QString& component) {

@@ -1,42 +1,13 @@
 // The host's batch price tables report: the PDF it writes, and the form's checks as its refusals.
 
+#include "../host/host_run.h"
 #include "../library/demo_fixture.h"
+#include "../pdf_text.h"
 
-#include <host_commands.h>
-
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace corvanta;
-
-namespace {
-
-struct Resultado {
-    int rc;
-    QString out;
-    QString err;
-};
-
-Resultado roda(const QStringList& args) {
-    Resultado r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.rc = host::run(args, out, err);
-    out.flush();
-    err.flush();
-    return r;
-}
-
-QString pdfText(const QString& file) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<pdftotext failed>");
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
 
 class TestRelatorioPrecosCommand : public QObject {
     Q_OBJECT

@@ -2,6 +2,7 @@
 // each filter, how the breaks and orders lay it out, where the layout puts things, and the PDF read back.
 
 #include "../library/demo_fixture.h"
+#include "../pdf_text.h"
 
 #include <reports/RelatorioTabelaPreco.h>
 
@@ -76,14 +77,6 @@ FiltrosTabelaPreco filtros(double empresa, const QStringList& tabelas, int quebr
     f.somenteComEstoque = estoque;
     f.codigoAlmoxarifado = almoxarifado;
     return f;
-}
-
-QString pdfText(const QString& file) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<pdftotext failed>");
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // that cannot be written.
 
 #include "../library/demo_fixture.h"
+#include "../pdf_text.h"
 #include "../search/search_fixture.h"
 
 #include <forms/NumEdit.h>
@@ -40,14 +41,6 @@ namespace {
 
 const QString kNaoLocalizada6 = QStringLiteral("Atenção! Tabela 6 não localizada. A Tabela precisa estar "
                                                "Ativa, com situação Fechada e ser do Tipo Único!");
-
-QString pdfText(const QString& file) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<pdftotext failed>");
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 } // namespace
 
