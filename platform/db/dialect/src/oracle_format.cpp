@@ -123,12 +123,17 @@ std::string numberText(double v) {
         std::string fp = digits.size() > size_t(exp) + 1 ? digits.substr(size_t(exp) + 1) : std::string();
         out = fp.empty() ? ip : ip + "," + fp;
     } else {
-        out = "," + std::string(size_t(-exp - 1), '0') + digits;
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal plus a temporary string.
+        out.assign(1, ',');
+        out.append(size_t(-exp - 1), '0');
+        out += digits;
     }
     if (out.size() > 40) {
         out = digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += "," + digits.substr(1);
+        if (digits.size() > 1) {
+            out += ',';
+            out.append(digits, 1);
+        }
         char e[16];
         std::snprintf(e, sizeof e, "E%+03d", exp);
         out += e;
