@@ -52,6 +52,7 @@ private slots:
     void cleanup();
 
     void firstOpening();
+    void unlistedCurrentCompanyTakesTheFirstListed();
     void restoring_data();
     void restoring();
     void closingSavesTheFilters();
@@ -155,6 +156,29 @@ void TestTabelaPrecoForm::firstOpening() {
     QVERIFY(f->B_Visualiza->isVisible());
     QVERIFY(!f->B_Exportar->isVisible());
     QVERIFY(!f->B_Envia->isVisible());
+    QCOMPARE(caixas_, QStringList());
+}
+
+// The combo shows no company and the first company by name is the one used; choosing another in the
+// combo changes nothing on screen, but the next check uses it.
+void TestTabelaPrecoForm::unlistedCurrentCompanyTakesTheFirstListed() {
+    db::Query empresa(QStringLiteral("Data_Base"));
+    empresa.setSql(QStringLiteral("BEGIN QUENO.PKG_QUENO.SET_EMPRESA(77); END;"));
+    empresa.execSql();
+    gravar("TABELA1=2\n");
+    auto* f = abrir();
+    QCOMPARE(f->cmbEmpresa->currentIndex(), -1);
+    QCOMPARE(f->empresaSelecionada(), 3.0); // CALVENDO comes first by name
+    QCOMPARE(f->txtTabela[0]->text(), QStringLiteral("TABELA ATACADO"));
+    const int morvine = f->cmbEmpresa->findText(QStringLiteral("( 01) MORVINE INDUSTRIA DE ALIMENTOS LTDA"));
+    QVERIFY(morvine >= 0);
+    f->cmbEmpresa->setCurrentIndex(morvine);
+    QCOMPARE(f->empresaSelecionada(), 1.0);
+    QCOMPARE(f->txtTabela[0]->text(), QStringLiteral("TABELA ATACADO"));
+    // Table 8 exists only for company 1.
+    f->edtTabela[1]->setText(QStringLiteral("8"));
+    f->ValidaTabela(f->edtTabela[1], f->txtTabela[1]);
+    QCOMPARE(f->txtTabela[1]->text(), QStringLiteral("TABELA PAUTA FISCAL"));
     QCOMPARE(caixas_, QStringList());
 }
 
