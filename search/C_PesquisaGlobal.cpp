@@ -60,28 +60,16 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
     DBGrid1->setModel(DataSource1);
     montarGrade(DBGrid1);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(Pesquisar1);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(OK1);
-    PopupMenu1->addAction(Cancela1);
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    PopupMenu2->addAction(Pesquisar2);
-    // The keys the menus show act: F3 and Esc in the window, Enter on the grid confirms and Enter in
-    // the search bar searches.
-    for (QAction* a : {Pesquisar1, Cancela1})
-        addAction(a);
+    const MenusPesquisa menus = montarMenus(this, Pesquisar1, OK1, Cancela1, Pesquisar2);
+    PopupMenu1 = menus.PopupMenu1;
+    PopupMenu2 = menus.PopupMenu2;
+    // Enter on the grid confirms and Enter in the search bar searches.
     OK1->setShortcutContext(Qt::WidgetShortcut);
     DBGrid1->addAction(OK1);
     Pesquisar2->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     Panel1->addAction(Pesquisar2);
-
-    connectGuarded(DBGrid1, &QWidget::customContextMenuRequested, this,
-                   [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
-    connectGuarded(Panel1, &QWidget::customContextMenuRequested, this,
-                   [this](const QPoint& p) { PopupMenu2->popup(Panel1->mapToGlobal(p)); });
+    menuDeContexto(DBGrid1, PopupMenu1);
+    menuDeContexto(Panel1, PopupMenu2);
 
     connectGuarded(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(B_OK); });
     connectGuarded(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(B_Cancela); });

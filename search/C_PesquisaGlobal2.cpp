@@ -64,31 +64,16 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     DBGrid1->setModel(DataSource1);
     montarGrade(DBGrid1);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(Pesquisar1);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(OK1);
-    PopupMenu1->addAction(Cancela1);
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    PopupMenu2->addAction(Localizar1);
-    // The keys the menus show act: F3 and Esc in the window, Enter in the search bar searches.
-    for (QAction* a : {Pesquisar1, Cancela1})
-        addAction(a);
+    const MenusPesquisa menus = montarMenus(this, Pesquisar1, OK1, Cancela1, Localizar1);
+    PopupMenu1 = menus.PopupMenu1;
+    PopupMenu2 = menus.PopupMenu2;
+    // Enter in the search bar searches.
     Localizar1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     Panel1->addAction(Localizar1);
-    Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
-    Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connectGuarded(this, &QWidget::customContextMenuRequested, this,
-                   [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
-    connectGuarded(DBGrid1, &QWidget::customContextMenuRequested, this,
-                   [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
-    for (QWidget* w : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Word_Search)})
-        connectGuarded(w, &QWidget::customContextMenuRequested, this,
-                       [this, w](const QPoint& p) { PopupMenu2->popup(w->mapToGlobal(p)); });
+    menuDeContexto(this, PopupMenu1);
+    menuDeContexto(DBGrid1, PopupMenu1);
+    menuDeContexto(Panel1, PopupMenu2);
+    menuDeContexto(Word_Search, PopupMenu2);
 
     connectGuarded(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(B_OK); });
     connectGuarded(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(B_Cancela); });

@@ -63,31 +63,17 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     DBGrid1->setModel(DataSource1);
     montarGrade(DBGrid1);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(Pesquisar1);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(OK1);
-    PopupMenu1->addAction(Cancela1);
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    PopupMenu2->addAction(Localizar1);
-    // The keys the menus show act from the keyboard: F3 and Esc anywhere in the window, Enter on the
-    // grid confirms and Enter in the search text searches.
-    for (QAction* a : {Pesquisar1, Cancela1})
-        addAction(a);
+    const MenusPesquisa menus = montarMenus(this, Pesquisar1, OK1, Cancela1, Localizar1);
+    PopupMenu1 = menus.PopupMenu1;
+    PopupMenu2 = menus.PopupMenu2;
+    // Enter on the grid confirms and Enter in the search text searches.
     OK1->setShortcutContext(Qt::WidgetShortcut);
     DBGrid1->addAction(OK1);
     Localizar1->setShortcutContext(Qt::WidgetShortcut);
     Word_Search->addAction(Localizar1);
-
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connectGuarded(this, &QWidget::customContextMenuRequested, this,
-                   [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
-    connectGuarded(DBGrid1, &QWidget::customContextMenuRequested, this,
-                   [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
-    connectGuarded(Word_Search, &QWidget::customContextMenuRequested, this,
-                   [this](const QPoint& p) { PopupMenu2->popup(Word_Search->mapToGlobal(p)); });
+    menuDeContexto(this, PopupMenu1);
+    menuDeContexto(DBGrid1, PopupMenu1);
+    menuDeContexto(Word_Search, PopupMenu2);
 
     connectGuarded(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(B_OK); });
     connectGuarded(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(B_Cancela); });

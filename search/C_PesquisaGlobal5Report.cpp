@@ -111,29 +111,16 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     cxGrid1->horizontalHeader()->setSectionsClickable(false);
     cxGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(Pesquisar1);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(OK1);
-    PopupMenu1->addAction(Cancela1);
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    PopupMenu2->addAction(Localizar1);
-    for (QAction* a : {Pesquisar1, Cancela1})
-        addAction(a);
+    const MenusPesquisa menus = montarMenus(this, Pesquisar1, OK1, Cancela1, Localizar1);
+    PopupMenu1 = menus.PopupMenu1;
+    PopupMenu2 = menus.PopupMenu2;
     OK1->setShortcutContext(Qt::WidgetShortcut);
     cxGrid1->addAction(OK1);
     Localizar1->setShortcutContext(Qt::WidgetShortcut);
     Word_Search->addAction(Localizar1);
-
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connectGuarded(this, &QWidget::customContextMenuRequested, this,
-                   [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
-    connectGuarded(cxGrid1, &QWidget::customContextMenuRequested, this,
-                   [this](const QPoint& p) { PopupMenu1->popup(cxGrid1->viewport()->mapToGlobal(p)); });
-    connectGuarded(Word_Search, &QWidget::customContextMenuRequested, this,
-                   [this](const QPoint& p) { PopupMenu2->popup(Word_Search->mapToGlobal(p)); });
+    menuDeContexto(this, PopupMenu1);
+    menuDeContexto(cxGrid1, PopupMenu1);
+    menuDeContexto(Word_Search, PopupMenu2);
 
     connectGuarded(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(B_OK); });
     connectGuarded(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(B_Cancela); });

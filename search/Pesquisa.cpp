@@ -4,9 +4,12 @@
 
 #include <corvanta/db/query.h>
 #include <corvanta/ui/application.h>
+#include <corvanta/ui/guard.h>
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QHeaderView>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTableView>
 #include <QToolBar>
@@ -150,6 +153,32 @@ void montarBarra(QWidget* form, QWidget* panel, QWidget* top, QToolBar* bar,
             bar->addWidget(w);
         }
     }
+}
+
+MenusPesquisa montarMenus(QWidget* janela, QAction* pesquisar, QAction* ok, QAction* cancela,
+                          QAction* localizar) {
+    MenusPesquisa m;
+    m.PopupMenu1 = new QMenu(janela);
+    m.PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    m.PopupMenu1->addAction(pesquisar);
+    m.PopupMenu1->addSeparator();
+    m.PopupMenu1->addAction(ok);
+    m.PopupMenu1->addAction(cancela);
+    m.PopupMenu2 = new QMenu(janela);
+    m.PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    m.PopupMenu2->addAction(localizar);
+    for (QAction* a : {pesquisar, cancela})
+        janela->addAction(a);
+    return m;
+}
+
+void menuDeContexto(QWidget* widget, QMenu* menu) {
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A grid reports the point in its cells' area.
+    auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+    QWidget* origem = area ? area->viewport() : widget;
+    corvanta::ui::connectGuarded(widget, &QWidget::customContextMenuRequested, widget,
+                                 [menu, origem](const QPoint& p) { menu->popup(origem->mapToGlobal(p)); });
 }
 
 void montarGrade(QTableView* grid) {

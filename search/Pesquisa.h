@@ -10,6 +10,7 @@
 
 class QAction;
 class QComboBox;
+class QMenu;
 class QRadioButton;
 class QTableView;
 class QToolBar;
@@ -71,6 +72,18 @@ void montarBarra(QWidget* form, QWidget* panel, QWidget* top, QToolBar* bar,
                  std::initializer_list<QWidget*> itens);
 //! The grid's look: bold titles, clickable titles, column resizing, rows selected whole.
 void montarGrade(QTableView* grid);
+//! The lookup dialogs' two pop-up menus, named PopupMenu1 (pesquisar, a separator, ok, cancela) and
+//! PopupMenu2 (localizar), made as children of janela; pesquisar (F3) and cancela (Esc) act anywhere in
+//! the window.
+struct MenusPesquisa {
+    QMenu* PopupMenu1;
+    QMenu* PopupMenu2;
+};
+MenusPesquisa montarMenus(QWidget* janela, QAction* pesquisar, QAction* ok, QAction* cancela,
+                          QAction* localizar);
+//! Opens menu where the user asks for a context menu on widget (on a grid's cells, at the cell).
+void menuDeContexto(QWidget* widget, QMenu* menu);
+
 //! Makes the current row of the grid the query's current row and the grid's.
 void linhaAtual(QTableView* grid, db::Query& query, int row);
 

@@ -12,6 +12,7 @@
 #include <corvanta/db/error.h>
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -94,6 +95,8 @@ private slots:
     void trocaCondicaoMantemOrdem();
 
     void formAsBuilt();
+    void contextMenus_data();
+    void contextMenus();
     void openWrapsStatementAndCancelReturnsNull_data();
     void openWrapsStatementAndCancelReturnsNull();
     void searchOneRowConfirmsByItself_data();
@@ -204,6 +207,33 @@ void TestPesquisa::formAsBuilt() {
         menu << (a->isSeparator() ? QStringLiteral("-") : a->text() + " " + a->shortcut().toString());
     QCOMPARE(menu, QStringList({"&Localizar F3", "-", "OK Return", "Cancela Esc"}));
     QCOMPARE(dlg->PopupMenu2->actions().first()->shortcut(), QKeySequence(Qt::Key_Return));
+}
+
+// A right click on the window or the grid opens the first menu, on the search text the second.
+void TestPesquisa::contextMenus_data() {
+    QTest::addColumn<int>("onde"); // 0 the window, 1 the grid's cells, 2 the search text
+    QTest::addColumn<int>("menu");
+    QTest::newRow("window") << 0 << 1;
+    QTest::newRow("grid") << 1 << 1;
+    QTest::newRow("search text") << 2 << 2;
+}
+
+void TestPesquisa::contextMenus() {
+    QFETCH(int, onde);
+    QFETCH(int, menu);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    QWidget* alvo = onde == 0   ? static_cast<QWidget*>(dlg.get())
+                    : onde == 1 ? dlg->DBGrid1->viewport()
+                                : static_cast<QWidget*>(dlg->Word_Search);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), alvo->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(alvo, &e);
+    QMenu* esperado = menu == 1 ? dlg->PopupMenu1 : dlg->PopupMenu2;
+    QMenu* outro = menu == 1 ? dlg->PopupMenu2 : dlg->PopupMenu1;
+    QTRY_VERIFY(esperado->isVisible());
+    QVERIFY(!outro->isVisible());
+    esperado->hide();
+    dlg->hide();
 }
 
 void TestPesquisa::openWrapsStatementAndCancelReturnsNull_data() {
