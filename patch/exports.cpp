@@ -1,7 +1,8 @@
-#include "U_Datamodule_Library.h"
-#include "U_Erro.h"
-#include "U_Global_Library.h"
 #include "U_Library.h"
+
+#include "library/U_Datamodule_Library.h"
+#include "library/U_Erro.h"
+#include "library/U_Global_Library.h"
 #include "reports/U_RTabelaPrecoMultiplas.h"
 
 #include <corvanta/core/format.h>

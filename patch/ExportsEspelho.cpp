@@ -1,4 +1,4 @@
-#include "EspelhoNota.h"
+#include "mirror_invoice/EspelhoNota.h"
 
 #include <corvanta/exports.h>
 
