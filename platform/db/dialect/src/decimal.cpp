@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -178,6 +179,21 @@ Decimal decimalOf(long long v) {
 std::optional<Decimal> decimalOf(double v) {
     if (v != v || v - v != 0)
         return std::nullopt;
+    // Quick path for the usual values (prices, weights: a few decimals): m / 10^k is correctly rounded,
+    // so when it gives v back, m × 10^-k is the decimal of at most 15 digits that v stands for.
+    static constexpr double kScale[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    for (int k = 0; k < 9; ++k) {
+        const double x = v * kScale[k];
+        if (!(x > -1e15 && x < 1e15))
+            break;
+        const double m = std::nearbyint(x);
+        if (m / kScale[k] == v) {
+            Decimal d = decimalOf(static_cast<long long>(m));
+            d.exp -= k;
+            normalize(d);
+            return d;
+        }
+    }
     char buf[40];
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
     return parseDecimal(std::string_view(buf, size_t(r.ptr - buf)));
