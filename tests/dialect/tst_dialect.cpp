@@ -731,6 +731,56 @@ private slots:
            "queno_ven.produto q "
            "where q.sequencial_produto = p.sequencial_produto) = p.sequencial_produto",
            none, {QStringLiteral("6")});
+        // Just inside what Oracle checks
+        ok("grouped columns, qualified or not, and aggregates",
+           "select p.codigo_produto, codigo_produto + 1 x, count(*) n, 'a' k from queno_ven.produto p "
+           "where p.sequencial_produto = 1 group by codigo_produto",
+           none, {QStringLiteral("1001|1002|1|a")});
+        ok("an aggregate of constants without GROUP BY", "select count(*) n, 1 + 1 k, :x b from dual",
+           {{QStringLiteral("x"), 5}}, {QStringLiteral("1|2|5")});
+        ok("DISTINCT ordered by a selected alias", "select distinct 'a' k from dual order by k", none,
+           {QStringLiteral("a")});
+        ok("CASE with null and a number", "select case when 1 = 2 then null else 3 end x from dual", none,
+           {QStringLiteral("3")});
+        ok("UNION of a null and a number", "select null x from dual union all select 3 from dual", none,
+           {QStringLiteral("-"), QStringLiteral("3")});
+        ok("TRIM of one character, LTRIM of several",
+           "select trim('x' from 'xxaxx') a, ltrim('xyxa', 'xy') b from dual", none, {QStringLiteral("a|a")});
+        ok("1,000 values in an IN list",
+           "select 1 x from dual where 1 in (1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1)",
+           none, {QStringLiteral("1")});
+
         // Conversions under the session's NLS; math domain
         ok("character functions read a number with the decimal comma",
            "select trim(12.5) a, length(12.5) b, instr(12.5, ',') c, ltrim(0.5) d, rtrim(-1.25, '5') e, "
@@ -833,6 +883,47 @@ private slots:
             << QStringLiteral("select sysdate + 1e100 x from dual") << QStringLiteral("ORA-01841");
         QTest::newRow("date before year 1")
             << QStringLiteral("select sysdate - 1000000 x from dual") << QStringLiteral("ORA-01841");
+        // What Oracle checks before running
+        QTest::newRow("a selected column not grouped")
+            << QStringLiteral("select descricao, count(*) n from queno_ven.produto group by codigo_produto")
+            << QStringLiteral("ORA-00979");
+        QTest::newRow("a grouped expression used apart")
+            << QStringLiteral(
+                   "select codigo_produto + 1 x, count(*) n from queno_ven.produto group by descricao")
+            << QStringLiteral("ORA-00979");
+        QTest::newRow("an aggregate beside a column without GROUP BY")
+            << QStringLiteral("select p.descricao, count(*) n from queno_ven.produto p")
+            << QStringLiteral("ORA-00937");
+        QTest::newRow("DISTINCT ordered by a column not selected")
+            << QStringLiteral("select distinct descricao from queno_ven.produto order by codigo_produto")
+            << QStringLiteral("ORA-01791");
+        QTest::newRow("CASE of a number and a text")
+            << QStringLiteral("select case when 1 = 1 then 1 else 'a' end x from dual")
+            << QStringLiteral("ORA-00932");
+        QTest::newRow("CASE of a date and a number")
+            << QStringLiteral("select case when 1 = 1 then sysdate when 2 = 2 then 5 end x from dual")
+            << QStringLiteral("ORA-00932");
+        QTest::newRow("a condition as a CASE result")
+            << QStringLiteral("select case when 1 = 1 then 'a' or 'b' end x from dual")
+            << QStringLiteral("ORA-0090");
+        QTest::newRow("UNION of a number and a text")
+            << QStringLiteral("select 1 x from dual union select 'a' from dual")
+            << QStringLiteral("ORA-01790");
+        QTest::newRow("UNION ALL of a date and a number")
+            << QStringLiteral("select 1 x, sysdate d from dual union all select 2, 3 from dual")
+            << QStringLiteral("ORA-01790");
+        QTest::newRow("TRIM of two characters")
+            << QStringLiteral("select trim('xy' from 'xxaxy') x from dual") << QStringLiteral("ORA-30001");
+        QTest::newRow("ESCAPE of two characters")
+            << QStringLiteral("select 1 x from dual where 'a' like 'a' escape '\\\\'")
+            << QStringLiteral("ORA-01424");
+        QTest::newRow("a text literal over 4,000 characters")
+            << QStringLiteral("select '%1' x from dual").arg(QString(4001, u'a'))
+            << QStringLiteral("ORA-01704");
+        QTest::newRow("1,001 values in an IN list")
+            << QStringLiteral("select 1 x from dual where 1 in (") +
+                   chain(QStringLiteral("1"), QStringLiteral(", "), 1001) + QStringLiteral(")")
+            << QStringLiteral("ORA-01795");
         QTest::newRow("LPAD beyond 4,000 bytes")
             << QStringLiteral("select lpad('a', 100000000, 'b') x from dual") << QStringLiteral("ORA-01489");
         QTest::newRow("LPAD of 2e9") << QStringLiteral("select lpad('a', 2e9, 'b') x from dual")

@@ -50,6 +50,18 @@ bool hasCall(const Expr& e, bool analytic) {
     return std::any_of(e.a.begin(), e.a.end(), [&](const ExprP& x) { return hasCall(*x, analytic); });
 }
 
+// An expression's text without blanks, upper case, to tell whether two are written alike.
+QString sameText(const Printer& p, const Expr& e) {
+    return p.exprText(e.tb, e.te).remove(QLatin1Char(' ')).toUpper();
+}
+
+bool isAggregateCall(const Expr& e) {
+    static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
+                                             QStringLiteral("MIN"), QStringLiteral("MAX"),
+                                             QStringLiteral("AVG")};
+    return e.k == Expr::Call && e.parts.size() == 1 && !e.over && aggregates.contains(e.parts[0].norm());
+}
+
 bool itemsHave(const Block& b, bool analytic) {
     return std::any_of(b.items.begin(), b.items.end(),
                        [&](const SelItem& it) { return it.e && hasCall(*it.e, analytic); });
@@ -280,6 +292,50 @@ QString Printer::select(const Select& s, const Scope* parent) {
         out = QLatin1String("WITH ") + ctes.join(QLatin1String(", ")) + QLatin1Char(' ');
     }
     const bool single = s.blocks.size() == 1 && s.order.empty();
+    // Oracle checks before running: one type per column of a UNION (ORA-01790), and a DISTINCT query
+    // ordered only by what it selects (ORA-01791).
+    if (s.blocks.size() > 1 && !s.blocks[0].paren) {
+        for (size_t i = 1; i < s.blocks.size(); ++i) {
+            const Block& b = s.blocks[i];
+            if (b.paren || b.items.size() != s.blocks[0].items.size())
+                continue;
+            for (size_t c = 0; c < b.items.size(); ++c) {
+                const SelItem &x = s.blocks[0].items[c], &y = b.items[c];
+                if (x.star || y.star)
+                    break;
+                if (x.e->type != Type::Unknown && y.e->type != Type::Unknown && x.e->type != y.e->type &&
+                    x.e->k != Expr::Null && y.e->k != Expr::Null)
+                    throw DialectError(
+                        QStringLiteral("ORA-01790: a expressão deve ter o mesmo tipo de dado da "
+                                       "expressão correspondente (%1)")
+                            .arg(exprText(y.tb, y.te))
+                            .toStdString());
+            }
+        }
+    }
+    if (s.blocks.size() == 1 && !s.blocks[0].paren && s.blocks[0].distinct) {
+        const Block& b = s.blocks[0];
+        for (const OrderItem& o : s.order) {
+            if (o.e->k == Expr::Num)
+                continue;
+            const QString text = sameText(*this, *o.e);
+            const bool selected = std::any_of(b.items.begin(), b.items.end(), [&](const SelItem& it) {
+                if (it.star)
+                    return true;
+                if (!it.alias.text.isEmpty() && o.e->k == Expr::Name && o.e->parts.size() == 1 &&
+                    sameName(it.alias, o.e->parts[0]))
+                    return true;
+                if (it.e->k == Expr::Name && o.e->k == Expr::Name &&
+                    sameName(it.e->parts.back(), o.e->parts.back()))
+                    return true;
+                return sameText(*this, *it.e) == text;
+            });
+            if (!selected)
+                throw DialectError(QStringLiteral("ORA-01791: não é uma expressão SELECTed (%1)")
+                                       .arg(exprText(o.e->tb, o.e->te))
+                                       .toStdString());
+        }
+    }
     for (size_t i = 0; i < s.blocks.size(); ++i) {
         if (i == 0)
             blockAlias_ = forced;
@@ -538,6 +594,50 @@ QString Printer::block(const Block& b, const Scope* parent, QString* limit) {
         if (f.on)
             condition(*f.on);
 
+    // Oracle checks grouping before running: a selected column outside an aggregate must be grouped
+    // (ORA-00979), and without GROUP BY an aggregate takes every column with it (ORA-00937).
+    const bool grouped = !b.group.empty();
+    if (grouped || itemsHave(b, false)) {
+        QSet<QString> groupTexts, groupNames;
+        for (const ExprP& g : b.group) {
+            groupTexts << sameText(*this, *g);
+            if (g->k == Expr::Name)
+                groupNames << g->parts.back().norm();
+        }
+        auto localColumn = [&](const Expr& e) {
+            if (e.parts.size() > 1)
+                return ownerInBlock(e, &sc) != nullptr;
+            return std::any_of(b.from.begin(), b.from.end(), [&](const FromItem& f) {
+                return f.colsKnown && std::any_of(f.cols.begin(), f.cols.end(), [&](const Column& c) {
+                           return c.name.compare(e.parts[0].norm(), Qt::CaseInsensitive) == 0;
+                       });
+            });
+        };
+        std::function<const Expr*(const Expr&)> loose = [&](const Expr& e) -> const Expr* {
+            if (isAggregateCall(e) || e.over || e.k == Expr::Sub || e.k == Expr::Exists)
+                return nullptr;
+            if (grouped && groupTexts.contains(sameText(*this, e)))
+                return nullptr;
+            if (e.k == Expr::Name)
+                return (grouped && groupNames.contains(e.parts.back().norm())) || !localColumn(e) ? nullptr
+                                                                                                  : &e;
+            for (const ExprP& a : e.a)
+                if (const Expr* x = loose(*a))
+                    return x;
+            return nullptr;
+        };
+        for (const SelItem& it : b.items) {
+            if (it.star || !it.e)
+                continue;
+            if (const Expr* x = loose(*it.e))
+                throw DialectError(
+                    (grouped ? QStringLiteral("ORA-00979: não é uma expressão GROUP BY (%1)")
+                             : QStringLiteral("ORA-00937: não é uma função de grupo de grupo único (%1)"))
+                        .arg(exprText(x->tb, x->te))
+                        .toStdString());
+        }
+    }
+
     // ROWNUM limits rows before any ordering, grouping or analytic function: the plain form becomes LIMIT,
     // any other the FROM item's rows limited in a subquery.
     QString rownum;
@@ -721,6 +821,8 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
     case Expr::Num:
         return numberLiteral(e.s);
     case Expr::Str:
+        if (e.s.toUtf8().size() > 4000)
+            throw DialectError("ORA-01704: literal de cadeia de caracteres muito longo");
         return e.s.isEmpty() ? QStringLiteral("NULL") : quoteText(e.s); // Oracle: '' is null
     case Expr::Null:
         return QStringLiteral("NULL");
@@ -875,6 +977,25 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
         }
         for (size_t k = i; !e.hasBase && k < end; k += 2)
             condition(*e.a[k]);
+        // Oracle wants one type of every result (ORA-00932), and values, never conditions.
+        Type result = Type::Unknown;
+        std::vector<const Expr*> results;
+        for (size_t k = i + 1; k < end; k += 2)
+            results.push_back(e.a[k].get());
+        if (e.hasElse)
+            results.push_back(e.a.back().get());
+        for (const Expr* rp : results) {
+            const Expr& r = *rp;
+            if (isCondition(r))
+                throw DialectError(QStringLiteral("ORA-00905: palavra-chave não encontrada em %1")
+                                       .arg(exprText(r.tb, r.te))
+                                       .toStdString());
+            if (r.type == Type::Unknown || r.k == Expr::Null)
+                continue;
+            if (result != Type::Unknown && r.type != result)
+                inconsistent(result, r.type, e);
+            result = r.type;
+        }
         for (; i + 1 < end + 1 && i < end; i += 2)
             out += QLatin1String(" WHEN ") + (e.hasBase ? as(*e.a[i], sc, t) : ex(*e.a[i], sc)) +
                    QLatin1String(" THEN ") + ex(*e.a[i + 1], sc);
@@ -916,6 +1037,8 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
             for (size_t k = 1; k < e.a.size(); ++k)
                 t = compared(t, *e.a[k], e);
         }
+        if (!e.sub && e.a.size() > 1001)
+            throw DialectError("ORA-01795: o número máximo de expressões em uma lista é 1000");
         QString out = as(*e.a[0], sc, t, 5) + (e.neg ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
         if (e.sub)
             return out + select(*e.sub, sc) + QLatin1Char(')');
@@ -934,8 +1057,11 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
         QString out = as(*e.a[0], sc, Type::Text, 5) +
                       (e.neg ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) +
                       as(*e.a[1], sc, Type::Text, 5);
-        if (e.a.size() > 2)
+        if (e.a.size() > 2) {
+            if (e.a[2]->k == Expr::Str && e.a[2]->s.size() != 1)
+                throw DialectError("ORA-01424: caractere ausente ou inválido após o caractere de escape");
             out += QLatin1String(" ESCAPE ") + exP(*e.a[2], sc, 5);
+        }
         return out;
     }
     case Expr::IsNull:
@@ -1142,6 +1268,8 @@ QString Printer::call(const Expr& e, const Scope* sc) {
     }
     if (f == QLatin1String("TRIM") || f == QLatin1String("LTRIM") || f == QLatin1String("RTRIM")) {
         need(1, 2);
+        if (f == QLatin1String("TRIM") && n == 2 && e.a[1]->k == Expr::Str && e.a[1]->s.size() != 1)
+            throw DialectError("ORA-30001: o conjunto de corte deve ter somente um caractere");
         QString fn = f.toLower();
         if (f == QLatin1String("TRIM") && n == 2)
             fn = e.s == QLatin1String("LEADING")    ? QStringLiteral("ltrim")
