@@ -7,8 +7,12 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <functional>
 
 using namespace corvanta::db::dialect;
 using dialecttest::Binds;
@@ -492,7 +496,7 @@ private slots:
            none, {QStringLiteral("0")});
         fails("text that is no date in the session format",
               "select count(*) n from queno_ven.nota_saida where data_emissao < '2026-03-03'", none,
-              "ORA-01858: a non-numeric character was found where a numeric was expected: '2026-03-03'");
+              "ORA-01843: not a valid month: '2026-03-03'");
         fails("text bind that is no date",
               "select count(*) n from queno_ven.nota_saida where data_emissao = :d",
               {{QStringLiteral("d"), QStringLiteral("amanhã")}}, "'amanhã'");
@@ -587,6 +591,213 @@ private slots:
            none, {QStringLiteral("14|2|5")});
         fails("ROUND of a date by an unknown unit", "select round(sysdate, 'WW') from dual", none,
               "ROUND de data com a máscara 'WW'");
+
+        // NUMBER is decimal
+        ok("0.1 + 0.2 = 0.3", "select case when 0.1 + 0.2 = 0.3 then 'Y' else 'N' end x from dual", none,
+           {QStringLiteral("Y")});
+        ok("0.3 - 0.1 = 0.2 and 3 * 0.1 = 0.3",
+           "select case when 0.3 - 0.1 = 0.2 and 3 * 0.1 = 0.3 and 0.7 / 7 = 0.1 then 'Y' else 'N' end x "
+           "from dual",
+           none, {QStringLiteral("Y")});
+        ok("sum of 300 tenths less count / 10",
+           "select to_char(sum(0.1) - count(*) / 10) x from (select 1 k from dual union all select 2 from "
+           "dual union all select 3 from dual union all select 4 from dual union all select 5 from dual "
+           "union all select 6 from dual union all select 7 from dual union all select 8 from dual union all "
+           "select 9 from dual union all select 10 from dual) a, (select 1 k from dual union all select 2 "
+           "from dual union all select 3 from dual union all select 4 from dual union all select 5 from dual "
+           "union all select 6 from dual union all select 7 from dual union all select 8 from dual union all "
+           "select 9 from dual union all select 10 from dual) b, "
+           "(select 1 k from dual union all select 2 from dual union all select 3 from dual) c",
+           none, {QStringLiteral("0")});
+        ok("a price times a weight", "select to_char(12.3456 * 1234.567) x from dual", none,
+           {QStringLiteral("15241,4703552")});
+        ok("15 significant digits",
+           "select to_char(1234567.12345678) x, to_char(-0.000123456789012345) y from dual", none,
+           {QStringLiteral("1234567,12345678|-,000123456789012345")});
+        fails("16 significant digits: beyond the embedded database",
+              "select to_char(12345678.12345678) x from dual", none, "não guarda exato (12345678.12345678)");
+        fails("a sum of 16 significant digits", "select 12345678.1234567 + 0.00000001 x from dual", none,
+              "não guarda exato (12345678.12345671)");
+        ok("integers beyond 15 digits", "select to_char(999999999 * 999999999) x from dual", none,
+           {QStringLiteral("999999998000000001")});
+        ok("1.15 * 100 floors to 115", "select floor(1.15 * 100) x, 1.15 * 100 y from dual", none,
+           {QStringLiteral("115|115")});
+        ok("a quotient that does not end keeps 15 digits",
+           "select to_char(1 / 3) x, to_char(-2 / 3) y from dual", none,
+           {QStringLiteral(",333333333333333|-,666666666666666")});
+        ok("(a / b) * b inside one expression", "select to_char(1 / 4 * 4) x, to_char(10 / 4) y from dual",
+           none, {QStringLiteral("1|2,5")});
+        ok("unary minus of a quotient", "select to_char(1 - -(1 / 8)) x from dual", none,
+           {QStringLiteral("1,125")});
+        ok("AVG in decimal",
+           "select to_char(avg(x)) a, to_char(sum(x)) s from (select 0.1 x from dual union all select 0.2 "
+           "from dual union all select 0.4 from dual)",
+           none, {QStringLiteral(",233333333333333|,7")});
+        ok("SUM as a moving window subtracts exactly",
+           "select to_char(sum(x) over (order by x rows between 1 preceding and current row)) s from "
+           "(select 0.1 x from dual union all select 0.2 from dual union all select 0.3 from dual) order by "
+           "x",
+           none, {QStringLiteral(",1"), QStringLiteral(",3"), QStringLiteral(",5")});
+        ok("SUM DISTINCT",
+           "select sum(distinct x) s from (select 0.1 x from dual union all select 0.1 from dual)", none,
+           {QStringLiteral("0.1")});
+        ok("SUM of nothing is null", "select sum(x) s, avg(x) a from (select 1 x from dual) where x = 2",
+           none, {QStringLiteral("-|-")});
+        fails("a product beyond what the embedded database holds exactly",
+              "select 99999999999 * 99999999999 x from dual", none, "não guarda exato");
+        fails("a literal beyond what a double holds", "select 12345678901234567890.5 x from dual", none,
+              "não guarda exato");
+        fails("1e200 * 1e200 overflows", "select 1e200 * 1e200 x from dual", none, "ORA-01426");
+        fails("1e400 overflows", "select 1e400 x from dual", none, "ORA-01426");
+        fails("SUM beyond NUMBER overflows",
+              "select sum(x) x from (select 9e125 x from dual union all select 9e125 from dual)", none,
+              "ORA-01426");
+        fails("division by zero inside a chain", "select 1 + 2 / (3 - 3) x from dual", none, "ORA-01476");
+
+        // TO_DATE: Oracle's error for each way a text fails its mask
+        ok("29/02 of a leap year", "select to_date('29/02/2024', 'DD/MM/YYYY') d from dual", none,
+           {QStringLiteral("2024-02-29 00:00:00")});
+        fails("TO_DATE day 32", "select to_date('32/01/2024', 'DD/MM/YYYY') d from dual", none, "ORA-01847");
+        fails("TO_DATE day 0", "select to_date('00/01/2024', 'DD/MM/YYYY') d from dual", none, "ORA-01847");
+        fails("TO_DATE month 13", "select to_date('15/13/2024', 'DD/MM/YYYY') d from dual", none,
+              "ORA-01843");
+        fails("TO_DATE month name unknown", "select to_date('15/XYZ/2024', 'DD/MON/YYYY') d from dual", none,
+              "ORA-01843");
+        fails("TO_DATE 29/02 of 2023", "select to_date('29/02/2023', 'DD/MM/YYYY') d from dual", none,
+              "ORA-01839");
+        fails("TO_DATE 31/04", "select to_date('31/04/2024', 'DD/MM/YYYY') d from dual", none, "ORA-01839");
+        fails("TO_DATE hour 25", "select to_date('01/01/2024 25:00', 'DD/MM/YYYY HH24:MI') d from dual", none,
+              "ORA-01850");
+        fails("TO_DATE minute 61", "select to_date('01/01/2024 10:61', 'DD/MM/YYYY HH24:MI') d from dual",
+              none, "ORA-01851");
+        fails("TO_DATE second 60",
+              "select to_date('01/01/2024 10:10:60', 'DD/MM/YYYY HH24:MI:SS') d from dual", none,
+              "ORA-01852");
+        fails("TO_DATE hour 13 of a 12-hour clock",
+              "select to_date('01/01/2024 13:00', 'DD/MM/YYYY HH:MI') d from dual", none, "ORA-01849");
+        fails("TO_DATE trailing text", "select to_date('01/01/2024 10', 'DD/MM/YYYY') d from dual", none,
+              "ORA-01830");
+        fails("TO_DATE input too short", "select to_date('01/01', 'DD/MM/YYYY') d from dual", none,
+              "ORA-01840");
+        fails("TO_DATE letters for digits", "select to_date('ab/01/2024', 'DD/MM/YYYY') d from dual", none,
+              "ORA-01858");
+        fails("a text compared with a date in the session format",
+              "select 1 x from dual where sysdate > '31/02/2024'", none, "ORA-01839");
+        // ROWNUM limits the rows a query reads, before aggregates, analytic functions and ordering
+        ok("ROWNUM = 1 under COUNT(*)", "select count(*) n from queno_ven.produto where rownum = 1", none,
+           {QStringLiteral("1")});
+        ok("ROWNUM < 4 under COUNT(*) with another condition",
+           "select count(*) n from queno_ven.produto p where p.sequencial_produto > 0 and rownum < 4", none,
+           {QStringLiteral("3")});
+        ok("ROWNUM under SUM of an inline view",
+           "select sum(x) s from (select 1 x from dual union all select 2 from dual union all select 4 from "
+           "dual) where rownum <= 2",
+           none, {QStringLiteral("3")});
+        ok("ROWNUM under GROUP BY",
+           "select sum(c) n from (select sequencial_produto, count(*) c from queno_ven.produto where rownum "
+           "<= 4 "
+           "group by sequencial_produto)",
+           none, {QStringLiteral("4")});
+        ok("ROWNUM under HAVING",
+           "select count(*) n from queno_ven.produto where rownum <= 3 having count(*) > 2", none,
+           {QStringLiteral("3")});
+        ok("ROWNUM under an analytic function",
+           "select max(n) m from (select count(*) over () n from queno_ven.produto where rownum <= 2)", none,
+           {QStringLiteral("2")});
+        ok("ROWNUM under DISTINCT",
+           "select count(*) n from (select distinct sequencial_produto from queno_ven.produto where rownum "
+           "<= 3)",
+           none, {QStringLiteral("3")});
+        ok("ROWNUM before ORDER BY",
+           "select count(*) n, max(x) m from (select 10 - k x from (select 1 k from dual union all select 2 "
+           "from dual union all select 3 from dual) where rownum <= 2 order by 1)",
+           none, {QStringLiteral("2|9")});
+
+        // A subquery used as one value gives at most one row
+        fails("a scalar subquery of two rows in the select list",
+              "select (select x from (select 1 x from dual union all select 2 from dual)) v from dual", none,
+              "ORA-01427");
+        fails("a scalar subquery of several rows in a comparison",
+              "select 1 v from dual where 1 = (select sequencial_produto from queno_ven.produto)", none,
+              "ORA-01427");
+        fails("a scalar subquery of two rows inside a function",
+              "select nvl((select 1 from queno_ven.produto where rownum <= 2), 0) v from dual", none,
+              "ORA-01427");
+        ok("a scalar subquery of one row",
+           "select (select 7 from dual) v, (select 1 from dual where 1 = 0) w from dual", none,
+           {QStringLiteral("7|-")});
+        ok("a correlated scalar subquery of one row per row",
+           "select count(*) n from queno_ven.produto p where (select q.sequencial_produto from "
+           "queno_ven.produto q "
+           "where q.sequencial_produto = p.sequencial_produto) = p.sequencial_produto",
+           none, {QStringLiteral("6")});
+        // Just inside what Oracle checks
+        ok("grouped columns, qualified or not, and aggregates",
+           "select p.codigo_produto, codigo_produto + 1 x, count(*) n, 'a' k from queno_ven.produto p "
+           "where p.sequencial_produto = 1 group by codigo_produto",
+           none, {QStringLiteral("1001|1002|1|a")});
+        ok("an aggregate of constants without GROUP BY", "select count(*) n, 1 + 1 k, :x b from dual",
+           {{QStringLiteral("x"), 5}}, {QStringLiteral("1|2|5")});
+        ok("DISTINCT ordered by a selected alias", "select distinct 'a' k from dual order by k", none,
+           {QStringLiteral("a")});
+        ok("CASE with null and a number", "select case when 1 = 2 then null else 3 end x from dual", none,
+           {QStringLiteral("3")});
+        ok("UNION of a null and a number", "select null x from dual union all select 3 from dual", none,
+           {QStringLiteral("-"), QStringLiteral("3")});
+        ok("TRIM of one character, LTRIM of several",
+           "select trim('x' from 'xxaxx') a, ltrim('xyxa', 'xy') b from dual", none, {QStringLiteral("a|a")});
+        ok("1,000 values in an IN list",
+           "select 1 x from dual where 1 in (1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1)",
+           none, {QStringLiteral("1")});
+
+        // Conversions under the session's NLS; math domain
+        ok("character functions read a number with the decimal comma",
+           "select trim(12.5) a, length(12.5) b, instr(12.5, ',') c, ltrim(0.5) d, rtrim(-1.25, '5') e, "
+           "replace(2.5, ',', ';') f, lpad(1.5, 5, 0) g from dual",
+           none, {QStringLiteral("12,5|4|3|,5|-1,2|2;5|001,5")});
+        ok("character functions on a computed number",
+           "select length(1 / 4) a, instr(1 / 4, '25') b from dual", none, {QStringLiteral("3|2")});
+        ok("TO_NUMBER with the decimal comma", "select to_number('1,5') a, to_number(' -2,25 ') b from dual",
+           none, {QStringLiteral("1.5|-2.25")});
+        fails("TO_NUMBER with a decimal point", "select to_number('1.5') x from dual", none, "ORA-01722");
+        fails("TO_NUMBER of two commas", "select to_number('1,5,1') x from dual", none, "ORA-01722");
+        fails("SQRT of a negative", "select sqrt(-1) x from dual", none, "ORA-01428");
+        fails("LN of zero", "select ln(0) x from dual", none, "ORA-01428");
+        ok("SQRT and LN inside the domain", "select sqrt(6.25) a, ln(1) b from dual", none,
+           {QStringLiteral("2.5|0")});
+        ok("a scalar subquery of a union with one row",
+           "select (select 1 x from dual union select 1 from dual) v from dual", none, {QStringLiteral("1")});
     }
     void oracleRules() {
         QFETCH(QString, sql);
@@ -668,10 +879,51 @@ private slots:
         QTest::newRow("ADD_MONTHS beyond year 9999")
             << QStringLiteral("select add_months(sysdate, 99999999999) x from dual")
             << QStringLiteral("ORA-01841");
-        QTest::newRow("date + 1e300")
-            << QStringLiteral("select sysdate + 1e300 x from dual") << QStringLiteral("ORA-01841");
+        QTest::newRow("date + 1e100")
+            << QStringLiteral("select sysdate + 1e100 x from dual") << QStringLiteral("ORA-01841");
         QTest::newRow("date before year 1")
             << QStringLiteral("select sysdate - 1000000 x from dual") << QStringLiteral("ORA-01841");
+        // What Oracle checks before running
+        QTest::newRow("a selected column not grouped")
+            << QStringLiteral("select descricao, count(*) n from queno_ven.produto group by codigo_produto")
+            << QStringLiteral("ORA-00979");
+        QTest::newRow("a grouped expression used apart")
+            << QStringLiteral(
+                   "select codigo_produto + 1 x, count(*) n from queno_ven.produto group by descricao")
+            << QStringLiteral("ORA-00979");
+        QTest::newRow("an aggregate beside a column without GROUP BY")
+            << QStringLiteral("select p.descricao, count(*) n from queno_ven.produto p")
+            << QStringLiteral("ORA-00937");
+        QTest::newRow("DISTINCT ordered by a column not selected")
+            << QStringLiteral("select distinct descricao from queno_ven.produto order by codigo_produto")
+            << QStringLiteral("ORA-01791");
+        QTest::newRow("CASE of a number and a text")
+            << QStringLiteral("select case when 1 = 1 then 1 else 'a' end x from dual")
+            << QStringLiteral("ORA-00932");
+        QTest::newRow("CASE of a date and a number")
+            << QStringLiteral("select case when 1 = 1 then sysdate when 2 = 2 then 5 end x from dual")
+            << QStringLiteral("ORA-00932");
+        QTest::newRow("a condition as a CASE result")
+            << QStringLiteral("select case when 1 = 1 then 'a' or 'b' end x from dual")
+            << QStringLiteral("ORA-0090");
+        QTest::newRow("UNION of a number and a text")
+            << QStringLiteral("select 1 x from dual union select 'a' from dual")
+            << QStringLiteral("ORA-01790");
+        QTest::newRow("UNION ALL of a date and a number")
+            << QStringLiteral("select 1 x, sysdate d from dual union all select 2, 3 from dual")
+            << QStringLiteral("ORA-01790");
+        QTest::newRow("TRIM of two characters")
+            << QStringLiteral("select trim('xy' from 'xxaxy') x from dual") << QStringLiteral("ORA-30001");
+        QTest::newRow("ESCAPE of two characters")
+            << QStringLiteral("select 1 x from dual where 'a' like 'a' escape '\\\\'")
+            << QStringLiteral("ORA-01424");
+        QTest::newRow("a text literal over 4,000 characters")
+            << QStringLiteral("select '%1' x from dual").arg(QString(4001, u'a'))
+            << QStringLiteral("ORA-01704");
+        QTest::newRow("1,001 values in an IN list")
+            << QStringLiteral("select 1 x from dual where 1 in (") +
+                   chain(QStringLiteral("1"), QStringLiteral(", "), 1001) + QStringLiteral(")")
+            << QStringLiteral("ORA-01795");
         QTest::newRow("LPAD beyond 4,000 bytes")
             << QStringLiteral("select lpad('a', 100000000, 'b') x from dual") << QStringLiteral("ORA-01489");
         QTest::newRow("LPAD of 2e9") << QStringLiteral("select lpad('a', 2e9, 'b') x from dual")
@@ -970,9 +1222,10 @@ private slots:
                                      << QStringLiteral("SELECT ... INTO");
         QTest::newRow("unknown schema")
             << QStringLiteral("select * from sys.all_tables") << QStringLiteral("esquemas conhecidos");
-        QTest::newRow("ROWNUM before ORDER BY")
-            << QStringLiteral("select codigo_empresa from queno_fis.empresa where rownum <= 1 order by 1")
-            << QStringLiteral("ROWNUM");
+        QTest::newRow("ROWNUM over a join with an aggregate")
+            << QStringLiteral(
+                   "select count(*) from queno_fis.empresa a, queno_fis.empresa b where rownum <= 1")
+            << QStringLiteral("ROWNUM com junção");
         QTest::newRow("ROWNUM in the select list")
             << QStringLiteral("select rownum from queno_fis.empresa") << QStringLiteral("ROWNUM");
         QTest::newRow("ANY") << QStringLiteral("select 1 from dual where 1 = any (select 1 from dual)")
@@ -1029,6 +1282,147 @@ private slots:
             QVERIFY(!translates);
             QVERIFY2(!QString::fromStdString(e.what()).contains(secret), e.what());
         }
+    }
+
+    // NUMBER arithmetic against a reference that is not ours: random expressions, sums and comparisons,
+    // answered by Python's decimal module at 38 digits (decimal_reference.py).
+    void decimalAgainstPython() {
+        const QString script = QFINDTESTDATA("decimal_reference.py");
+        QVERIFY(!script.isEmpty());
+        QRandomGenerator rng(20261215);
+        auto digits = [&](int n) {
+            QString d;
+            for (int i = 0; i < n; ++i)
+                d += QChar(u'0' + int(rng.bounded(10)));
+            return d;
+        };
+        auto number = [&](int maxInt, int maxFrac) {
+            QString ip = digits(int(rng.bounded(maxInt + 1)));
+            while (ip.size() > 1 && ip.startsWith(u'0'))
+                ip.remove(0, 1);
+            const QString fp = digits(int(rng.bounded(maxFrac + 1)));
+            QString n = (ip.isEmpty() ? QStringLiteral("0") : ip) + (fp.isEmpty() ? QString() : u'.' + fp);
+            return rng.bounded(4) == 0 ? u'-' + n : n;
+        };
+        std::function<QString(int)> expr = [&](int depth) -> QString {
+            if (depth == 0 || rng.bounded(10) < 3)
+                return number(8, 6);
+            const int terms = 2 + int(rng.bounded(3));
+            QString out;
+            for (int i = 0; i < terms; ++i) {
+                if (i)
+                    out += QLatin1Char(' ') + QChar(u"+-*/"[rng.bounded(4)]) + QLatin1Char(' ');
+                const QString t = expr(depth - 1);
+                const bool chain = t.contains(u' ');
+                out += chain && rng.bounded(5) == 0 ? QStringLiteral("-(") + t + u')'
+                       : chain                      ? u'(' + t + u')'
+                                                    : t;
+            }
+            return out;
+        };
+        QStringList input, sql;
+        for (int i = 0; i < 1500; ++i) {
+            const QString e = expr(3);
+            input << QStringLiteral("EXPR\t") + e;
+            sql << QStringLiteral("select to_char(%1) x from dual").arg(e);
+        }
+        for (int i = 0; i < 150; ++i) {
+            QStringList values, selects;
+            const int n = 1 + int(rng.bounded(12));
+            for (int k = 0; k < n; ++k) {
+                values << number(6, 4);
+                selects << QStringLiteral("select %1 x from dual").arg(values.last());
+            }
+            input << QStringLiteral("SUM\t") + values.join(u' ');
+            sql << QStringLiteral("select to_char(sum(x)) || ' ' || to_char(avg(x)) x from (%1)")
+                       .arg(selects.join(QStringLiteral(" union all ")));
+        }
+        static const char* const cmpOps[] = {"=", "<", ">", "<>", "<=", ">="};
+        for (int i = 0; i < 300; ++i) {
+            auto side = [&] {
+                QString s = number(5, 3);
+                for (int k = int(rng.bounded(3)); k > 0; --k)
+                    s += QLatin1Char(' ') + QChar(u"+-*"[rng.bounded(3)]) + QLatin1Char(' ') + number(4, 3);
+                return s;
+            };
+            // Half of the pairs are equal in decimal, written differently.
+            const QString a = side();
+            const QString b = rng.bounded(2) ? side() : QStringLiteral("(%1) + 0.1 - 0.1").arg(a);
+            const QString op = QString::fromLatin1(cmpOps[rng.bounded(6)]);
+            input << QStringLiteral("CMP\t%1\t%2\t%3").arg(a, op, b);
+            sql << QStringLiteral("select case when %1 %2 %3 then 'Y' else 'N' end x from dual")
+                       .arg(a, op, b);
+        }
+        QProcess py;
+        py.start(QStringLiteral("python3"), {script});
+        QVERIFY2(py.waitForStarted(), "python3 is needed for this test");
+        py.write((input.join(u'\n') + u'\n').toUtf8());
+        py.closeWriteChannel();
+        QVERIFY(py.waitForFinished(120000));
+        QVERIFY2(py.exitCode() == 0, py.readAllStandardError().constData());
+        const QStringList expected =
+            QString::fromUtf8(py.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(expected.size(), input.size());
+        QStringList wrong;
+        int limits = 0;
+        for (qsizetype i = 0; i < sql.size(); ++i) {
+            QString ours;
+            try {
+                const Result r = run(db_, sql[i]);
+                ours = r.rows.value(0);
+            } catch (const std::exception& e) {
+                const QString m = QString::fromUtf8(e.what());
+                ours = m.contains(QLatin1String("ORA-01476"))           ? QStringLiteral("ORA-01476")
+                       : m.contains(QLatin1String("ORA-01426"))         ? QStringLiteral("ORA-01426")
+                       : m.contains(QStringLiteral("não guarda exato")) ? QStringLiteral("LIMIT")
+                                                                        : m;
+            }
+            if (expected[i] == QLatin1String("LIMIT"))
+                ++limits;
+            if (ours != expected[i])
+                wrong << QStringLiteral("%1\n   Python: %2\n   here:   %3").arg(input[i], expected[i], ours);
+        }
+        QVERIFY2(wrong.isEmpty(),
+                 qPrintable(QStringLiteral("%1 of %2 differ:\n").arg(wrong.size()).arg(sql.size()) +
+                            wrong.mid(0, 15).join(u'\n')));
+        // The limit is met, but most answers are digits.
+        QVERIFY(limits > 0);
+        QVERIFY(limits < input.size() / 4);
+    }
+
+    // SQLite's own refusals of a translated statement, as the server's errors.
+    void sqliteRefusals_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unknown table")
+            << QStringLiteral("select x from queno_ven.nao_existe")
+            << QStringLiteral("ORA-00942: a tabela ou visão não existe: QUENO_VEN.NAO_EXISTE");
+        QTest::newRow("unknown column")
+            << QStringLiteral("select pr.over from queno_ven.produto pr")
+            << QStringLiteral("ORA-00904: \"PR\".\"OVER\": identificador inválido");
+        QTest::newRow("ORDER BY position beyond the list")
+            << QStringLiteral("select 1 a, 2 b from dual order by 3")
+            << QStringLiteral(
+                   "ORA-01785: o item ORDER BY deve ser o número de uma expressão da lista SELECT");
+        QTest::newRow("UNION of different widths")
+            << QStringLiteral("select 1 a from dual union select 1, 2 from dual")
+            << QStringLiteral("ORA-01789");
+    }
+    void sqliteRefusals() {
+        QFETCH(QString, sql);
+        QFETCH(QString, error);
+        try {
+            run(db_, sql);
+            QFAIL("ran");
+        } catch (const DialectError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith(error), e.what()); // refused by the translation
+        } catch (const std::exception& e) {
+            const QString native = QString::fromUtf8(e.what()).section(QLatin1Char('\n'), 0, 0);
+            QVERIFY2(oracleError(native).startsWith(error),
+                     qPrintable(native + QLatin1String(" -> ") + oracleError(native)));
+        }
+        // Any other message stays as it is.
+        QCOMPARE(oracleError(QStringLiteral("database is locked")), QStringLiteral("database is locked"));
     }
 
     void names() {

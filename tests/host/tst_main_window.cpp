@@ -272,7 +272,7 @@ void TestMainWindow::sqlConsoleShowsRowsAndDatabaseErrors() {
     console->setSql(QStringLiteral("SELECT X FROM QUENO.NAO_EXISTE"));
     QVERIFY(!console->executa());
     QCOMPARE(mensagens_.size(), 1);
-    QVERIFY2(mensagens_.at(0).contains(QStringLiteral("no such table"), Qt::CaseInsensitive),
+    QVERIFY2(mensagens_.at(0).contains(QStringLiteral("ORA-00942"), Qt::CaseInsensitive),
              qPrintable(mensagens_.at(0)));
     QVERIFY(console->situacao().startsWith(QStringLiteral("Erro: ")));
 }

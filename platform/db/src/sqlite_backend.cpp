@@ -42,8 +42,9 @@ QString userName() {
 
 namespace {
 
+// SQLite's own refusals of a statement reach the user as the server's errors would.
 QString nativeError(sqlite3* db) {
-    return QString::fromUtf8(sqlite3_errmsg(db));
+    return dialect::oracleError(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 // The connection's state outlives the connection object while a cursor still reads from it.

@@ -1,5 +1,7 @@
 #include "oracle_format.h"
 
+#include "decimal.h"
+
 #include <corvanta/core/format.h>
 
 #include <QDate>
@@ -104,17 +106,11 @@ std::string numberText(double v) {
         return v < 0 ? "-Inf" : "Inf";
     if (v == std::floor(v) && std::fabs(v) < 1e15)
         return std::to_string(static_cast<long long>(v));
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
-    // d.dddddddddddddde[+-]XX
-    std::string digits;
-    const char* p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            digits += *p;
-    const int exp = std::atoi(p + 1);
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
+    // The decimal the value's shortest text writes: every arithmetic here is decimal, so no binary noise
+    // reaches a value, and a 16th or 17th digit is the value's own.
+    const std::optional<Decimal> dec = decimalOf(std::fabs(v));
+    std::string digits = decimalText(Decimal{dec->coef, 0, false});
+    const int exp = dec->exp + int(digits.size()) - 1;
     std::string out;
     if (exp >= 0) {
         std::string ip = digits.substr(0, std::min<size_t>(digits.size(), size_t(exp) + 1));
@@ -374,10 +370,16 @@ QString formatDate(const DateTime& d, const QString& mask) {
     return out;
 }
 
-std::optional<DateTime> parseDate(const QString& text, const QString& mask) {
+std::optional<DateTime> parseDate(const QString& text, const QString& mask, std::string* error) {
+    // Oracle's own error for each way a text fails its mask.
+    auto fail = [&](const char* why) -> std::optional<DateTime> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
     std::vector<DateElement> els;
     if (!parseDateMask(mask, els, nullptr))
-        return std::nullopt;
+        return fail("ORA-01821: date format not recognized");
     DateTime d;
     d.year = QDate::currentDate().year();
     d.month = QDate::currentDate().month();
@@ -388,6 +390,7 @@ std::optional<DateTime> parseDate(const QString& text, const QString& mask) {
         while (i < text.size() && !text.at(i).isLetterOrNumber())
             ++i;
     };
+    const char* readError = nullptr;
     auto readInt = [&](int maxDigits, int& v) {
         skipPunct();
         int n = 0;
@@ -397,6 +400,10 @@ std::optional<DateTime> parseDate(const QString& text, const QString& mask) {
             ++i;
             ++n;
         }
+        if (n == 0)
+            readError = i >= text.size() ? "ORA-01840: input value not long enough for date format"
+                                         : "ORA-01858: a non-numeric character was found where a numeric "
+                                           "was expected";
         return n > 0;
     };
     for (const DateElement& e : els) {
@@ -406,31 +413,41 @@ std::optional<DateTime> parseDate(const QString& text, const QString& mask) {
         int v = 0;
         if (n == QLatin1String("YYYY") || n == QLatin1String("RRRR")) {
             if (!readInt(4, v))
-                return std::nullopt;
+                return fail(readError);
             d.year = v < 100 && n == QLatin1String("RRRR") ? (v < 50 ? 2000 + v : 1900 + v) : v;
         } else if (n == QLatin1String("YY") || n == QLatin1String("RR")) {
             if (!readInt(2, v))
-                return std::nullopt;
+                return fail(readError);
             d.year = n == QLatin1String("RR") ? (v < 50 ? 2000 + v : 1900 + v) : (d.year / 100) * 100 + v;
         } else if (n == QLatin1String("MM")) {
             if (!readInt(2, d.month))
-                return std::nullopt;
+                return fail(readError);
+            if (d.month < 1 || d.month > 12) // each field is checked as it is read, as Oracle does
+                return fail("ORA-01843: not a valid month");
         } else if (n == QLatin1String("DD")) {
             if (!readInt(2, d.day))
-                return std::nullopt;
+                return fail(readError);
+            if (d.day < 1 || d.day > 31)
+                return fail("ORA-01847: day of month must be between 1 and last day of month");
         } else if (n == QLatin1String("HH24")) {
             if (!readInt(2, d.hour))
-                return std::nullopt;
+                return fail(readError);
+            if (d.hour > 23)
+                return fail("ORA-01850: hour must be between 0 and 23");
         } else if (n == QLatin1String("HH") || n == QLatin1String("HH12")) {
             if (!readInt(2, d.hour))
-                return std::nullopt;
+                return fail(readError);
             twelve = true;
         } else if (n == QLatin1String("MI")) {
             if (!readInt(2, d.minute))
-                return std::nullopt;
+                return fail(readError);
+            if (d.minute > 59)
+                return fail("ORA-01851: minutes must be between 0 and 59");
         } else if (n == QLatin1String("SS")) {
             if (!readInt(2, d.second))
-                return std::nullopt;
+                return fail(readError);
+            if (d.second > 59)
+                return fail("ORA-01852: seconds must be between 0 and 59");
         } else if (n == QLatin1String("AM") || n == QLatin1String("PM")) {
             skipPunct();
             pm = text.mid(i, 2).compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0;
@@ -451,21 +468,34 @@ std::optional<DateTime> parseDate(const QString& text, const QString& mask) {
                 }
             }
             if (!ok)
-                return std::nullopt;
+                return fail(i >= text.size() ? "ORA-01840: input value not long enough for date format"
+                                             : "ORA-01843: not a valid month");
         } else {
-            return std::nullopt;
+            return fail("ORA-01821: date format not recognized");
         }
     }
     skipPunct();
     if (i < text.size())
-        return std::nullopt;
+        return fail("ORA-01830: date format picture ends before converting entire input string");
     if (twelve) {
         if (d.hour < 1 || d.hour > 12)
-            return std::nullopt;
+            return fail("ORA-01849: hour must be between 1 and 12");
         d.hour = d.hour % 12 + (pm ? 12 : 0);
     }
-    if (!QDate(d.year, d.month, d.day).isValid() || d.hour > 23 || d.minute > 59 || d.second > 59)
-        return std::nullopt;
+    if (d.year == 0)
+        return fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    if (d.month < 1 || d.month > 12)
+        return fail("ORA-01843: not a valid month");
+    if (d.day < 1 || d.day > 31)
+        return fail("ORA-01847: day of month must be between 1 and last day of month");
+    if (!QDate(d.year, d.month, d.day).isValid())
+        return fail("ORA-01839: date not valid for month specified");
+    if (d.hour > 23)
+        return fail("ORA-01850: hour must be between 0 and 23");
+    if (d.minute > 59)
+        return fail("ORA-01851: minutes must be between 0 and 59");
+    if (d.second > 59)
+        return fail("ORA-01852: seconds must be between 0 and 59");
     return d;
 }
 

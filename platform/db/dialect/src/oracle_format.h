@@ -43,8 +43,9 @@ std::optional<DateTime> parseStoredDate(const char* text, int len);
 std::string storedDate(const DateTime& d);
 //! TO_CHAR(date, mask).
 QString formatDate(const DateTime& d, const QString& mask);
-//! TO_DATE(text, mask); nullopt when the text does not fit the mask.
-std::optional<DateTime> parseDate(const QString& text, const QString& mask);
+//! TO_DATE(text, mask); nullopt when the text does not fit the mask, with Oracle's error for it in *error
+//! ("ORA-01847: day of month must be between 1 and last day of month").
+std::optional<DateTime> parseDate(const QString& text, const QString& mask, std::string* error = nullptr);
 //! Adds a (possibly fractional) number of days.
 DateTime addDays(const DateTime& d, double days);
 //! a - b in days.

@@ -1,6 +1,7 @@
 #include "printer.h"
 
 #include "binder.h"
+#include "decimal.h"
 #include "oracle_format.h"
 #include "sql_text.h"
 
@@ -13,12 +14,58 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace corvanta::db::dialect {
 
 using namespace ast;
 
 namespace {
+
+// A number literal as SQLite should read it: only when SQLite holds it exactly.
+QString numberLiteral(const QString& text) {
+    const std::optional<oracle::Decimal> d = oracle::parseDecimal(text.toStdString());
+    if (!d)
+        syntaxError(text);
+    if (oracle::overflows(*d))
+        throw DialectError(QStringLiteral("ORA-01426: estouro numérico (%1)").arg(text).toStdString());
+    const std::optional<oracle::StoredNumber> s = oracle::storedNumber(*d);
+    if (!s)
+        unsupported(QStringLiteral("número de mais de 15 dígitos significativos que a base embutida não "
+                                   "guarda exato (%1)")
+                        .arg(text));
+    // SQLite reads a plain integer beyond 64 bits, or a long fraction, as a double of its own rounding.
+    return s->isInt ? QString::number(s->i) : text;
+}
+
+// An aggregate (not analytic) call or an analytic one anywhere in e, not looking into subqueries.
+bool hasCall(const Expr& e, bool analytic) {
+    if (e.k == Expr::Call && e.parts.size() == 1) {
+        static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
+                                                 QStringLiteral("MIN"), QStringLiteral("MAX"),
+                                                 QStringLiteral("AVG")};
+        if (analytic ? bool(e.over) : !e.over && aggregates.contains(e.parts[0].norm()))
+            return true;
+    }
+    return std::any_of(e.a.begin(), e.a.end(), [&](const ExprP& x) { return hasCall(*x, analytic); });
+}
+
+// An expression's text without blanks, upper case, to tell whether two are written alike.
+QString sameText(const Printer& p, const Expr& e) {
+    return p.exprText(e.tb, e.te).remove(QLatin1Char(' ')).toUpper();
+}
+
+bool isAggregateCall(const Expr& e) {
+    static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
+                                             QStringLiteral("MIN"), QStringLiteral("MAX"),
+                                             QStringLiteral("AVG")};
+    return e.k == Expr::Call && e.parts.size() == 1 && !e.over && aggregates.contains(e.parts[0].norm());
+}
+
+bool itemsHave(const Block& b, bool analytic) {
+    return std::any_of(b.items.begin(), b.items.end(),
+                       [&](const SelItem& it) { return it.e && hasCall(*it.e, analytic); });
+}
 
 int precOf(const Expr& e) {
     switch (e.k) {
@@ -94,6 +141,19 @@ bool isTextFunction(const QString& f) {
         QStringLiteral("REPLACE"), QStringLiteral("LPAD"),  QStringLiteral("RPAD"),
         QStringLiteral("CONCAT")};
     return fs.contains(f);
+}
+
+// The argument positions of a character function that take text (bit i: argument i); the others are
+// numbers (positions, lengths).
+unsigned textArguments(const QString& f) {
+    if (f == QLatin1String("INSTR") || f == QLatin1String("TRIM") || f == QLatin1String("LTRIM") ||
+        f == QLatin1String("RTRIM") || f == QLatin1String("CONCAT"))
+        return 3;
+    if (f == QLatin1String("REPLACE"))
+        return 7;
+    if (f == QLatin1String("LPAD") || f == QLatin1String("RPAD"))
+        return 5;
+    return 1;
 }
 
 } // namespace
@@ -215,6 +275,7 @@ QString Printer::outerJoinFrom(const Block& b, const Scope& sc, const std::vecto
 }
 
 QString Printer::select(const Select& s, const Scope* parent) {
+    const QString forced = std::exchange(firstAlias_, QString());
     QString out;
     if (!s.with.empty()) {
         QStringList ctes;
@@ -231,7 +292,53 @@ QString Printer::select(const Select& s, const Scope* parent) {
         out = QLatin1String("WITH ") + ctes.join(QLatin1String(", ")) + QLatin1Char(' ');
     }
     const bool single = s.blocks.size() == 1 && s.order.empty();
+    // Oracle checks before running: one type per column of a UNION (ORA-01790), and a DISTINCT query
+    // ordered only by what it selects (ORA-01791).
+    if (s.blocks.size() > 1 && !s.blocks[0].paren) {
+        for (size_t i = 1; i < s.blocks.size(); ++i) {
+            const Block& b = s.blocks[i];
+            if (b.paren || b.items.size() != s.blocks[0].items.size())
+                continue;
+            for (size_t c = 0; c < b.items.size(); ++c) {
+                const SelItem &x = s.blocks[0].items[c], &y = b.items[c];
+                if (x.star || y.star)
+                    break;
+                if (x.e->type != Type::Unknown && y.e->type != Type::Unknown && x.e->type != y.e->type &&
+                    x.e->k != Expr::Null && y.e->k != Expr::Null)
+                    throw DialectError(
+                        QStringLiteral("ORA-01790: a expressão deve ter o mesmo tipo de dado da "
+                                       "expressão correspondente (%1)")
+                            .arg(exprText(y.tb, y.te))
+                            .toStdString());
+            }
+        }
+    }
+    if (s.blocks.size() == 1 && !s.blocks[0].paren && s.blocks[0].distinct) {
+        const Block& b = s.blocks[0];
+        for (const OrderItem& o : s.order) {
+            if (o.e->k == Expr::Num)
+                continue;
+            const QString text = sameText(*this, *o.e);
+            const bool selected = std::any_of(b.items.begin(), b.items.end(), [&](const SelItem& it) {
+                if (it.star)
+                    return true;
+                if (!it.alias.text.isEmpty() && o.e->k == Expr::Name && o.e->parts.size() == 1 &&
+                    sameName(it.alias, o.e->parts[0]))
+                    return true;
+                if (it.e->k == Expr::Name && o.e->k == Expr::Name &&
+                    sameName(it.e->parts.back(), o.e->parts.back()))
+                    return true;
+                return sameText(*this, *it.e) == text;
+            });
+            if (!selected)
+                throw DialectError(QStringLiteral("ORA-01791: não é uma expressão SELECTed (%1)")
+                                       .arg(exprText(o.e->tb, o.e->te))
+                                       .toStdString());
+        }
+    }
     for (size_t i = 0; i < s.blocks.size(); ++i) {
+        if (i == 0)
+            blockAlias_ = forced;
         if (i > 0) {
             const QString op = s.ops[int(i - 1)];
             out += QLatin1Char(' ') + (op == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : op) +
@@ -239,8 +346,9 @@ QString Printer::select(const Select& s, const Scope* parent) {
         }
         QString limit;
         out += block(s.blocks[i], parent, single ? &limit : nullptr);
+        // OFFSET 0: SQLite 3.40 flattens a compound under a bare LIMIT and then orders before limiting.
         if (!limit.isEmpty())
-            out += QLatin1String(" LIMIT ") + limit;
+            out += QLatin1String(" LIMIT ") + limit + QLatin1String(" OFFSET 0");
     }
     if (!s.order.empty()) {
         Scope sc;
@@ -376,6 +484,7 @@ QString Printer::exprText(int tb, int te) const {
 
 QString Printer::selectList(const Block& b, const Scope* sc, bool starInFromOrder) {
     QStringList out;
+    const QString forced = std::exchange(blockAlias_, QString());
     for (const SelItem& it : b.items) {
         if (it.star) {
             if (it.starQual.empty() && starInFromOrder) {
@@ -405,7 +514,9 @@ QString Printer::selectList(const Block& b, const Scope* sc, bool starInFromOrde
                     .arg(exprText(it.tb, it.te))
                     .toStdString());
         QString alias;
-        if (!it.alias.text.isEmpty())
+        if (!forced.isEmpty() && &it == &b.items.front())
+            alias = forced;
+        else if (!it.alias.text.isEmpty())
             alias = it.alias.norm();
         else if (it.e->k == Expr::Name)
             alias = it.e->parts.back().norm();
@@ -463,8 +574,11 @@ bool Printer::hasMarker(const Expr* e) {
 }
 
 QString Printer::block(const Block& b, const Scope* parent, QString* limit) {
-    if (b.paren)
+    const QString alias = std::exchange(blockAlias_, QString()); // printing FROM items may reset it
+    if (b.paren) {
+        firstAlias_ = alias;
         return QLatin1String("SELECT * FROM (") + select(*b.paren, parent) + QLatin1Char(')');
+    }
     Scope sc;
     sc.parent = parent;
     addItems(sc, b.from);
@@ -480,7 +594,53 @@ QString Printer::block(const Block& b, const Scope* parent, QString* limit) {
         if (f.on)
             condition(*f.on);
 
-    // ROWNUM limits rows before any ordering or grouping: only the plain form becomes LIMIT.
+    // Oracle checks grouping before running: a selected column outside an aggregate must be grouped
+    // (ORA-00979), and without GROUP BY an aggregate takes every column with it (ORA-00937).
+    const bool grouped = !b.group.empty();
+    if (grouped || itemsHave(b, false)) {
+        QSet<QString> groupTexts, groupNames;
+        for (const ExprP& g : b.group) {
+            groupTexts << sameText(*this, *g);
+            if (g->k == Expr::Name)
+                groupNames << g->parts.back().norm();
+        }
+        auto localColumn = [&](const Expr& e) {
+            if (e.parts.size() > 1)
+                return ownerInBlock(e, &sc) != nullptr;
+            return std::any_of(b.from.begin(), b.from.end(), [&](const FromItem& f) {
+                return f.colsKnown && std::any_of(f.cols.begin(), f.cols.end(), [&](const Column& c) {
+                           return c.name.compare(e.parts[0].norm(), Qt::CaseInsensitive) == 0;
+                       });
+            });
+        };
+        std::function<const Expr*(const Expr&)> loose = [&](const Expr& e) -> const Expr* {
+            if (isAggregateCall(e) || e.over || e.k == Expr::Sub || e.k == Expr::Exists)
+                return nullptr;
+            if (grouped && groupTexts.contains(sameText(*this, e)))
+                return nullptr;
+            if (e.k == Expr::Name)
+                return (grouped && groupNames.contains(e.parts.back().norm())) || !localColumn(e) ? nullptr
+                                                                                                  : &e;
+            for (const ExprP& a : e.a)
+                if (const Expr* x = loose(*a))
+                    return x;
+            return nullptr;
+        };
+        for (const SelItem& it : b.items) {
+            if (it.star || !it.e)
+                continue;
+            if (const Expr* x = loose(*it.e))
+                throw DialectError(
+                    (grouped ? QStringLiteral("ORA-00979: não é uma expressão GROUP BY (%1)")
+                             : QStringLiteral("ORA-00937: não é uma função de grupo de grupo único (%1)"))
+                        .arg(exprText(x->tb, x->te))
+                        .toStdString());
+        }
+    }
+
+    // ROWNUM limits rows before any ordering, grouping or analytic function: the plain form becomes LIMIT,
+    // any other the FROM item's rows limited in a subquery.
+    QString rownum;
     std::vector<const Expr*> kept;
     for (const Expr* c : conds) {
         const bool rn = c->k == Expr::Cmp && (c->a[0]->k == Expr::Rownum || c->a[1]->k == Expr::Rownum);
@@ -497,26 +657,55 @@ QString Printer::block(const Block& b, const Scope* parent, QString* limit) {
                  : op == QLatin1String("<=") ? QStringLiteral(">=")
                  : op == QLatin1String(">=") ? QStringLiteral("<=")
                                              : op;
-        if (!limit || !limit->isEmpty() || b.distinct || !b.group.empty() || b.having ||
-            (v.k != Expr::Num && v.k != Expr::Param) ||
+        if (!rownum.isEmpty() || (v.k != Expr::Num && v.k != Expr::Param) ||
             !(op == QLatin1String("<=") || op == QLatin1String("<") ||
               (op == QLatin1String("=") && v.s == QLatin1String("1"))))
             unsupported(QStringLiteral("ROWNUM"));
-        *limit =
+        rownum =
             op == QLatin1String("<") ? QLatin1Char('(') + ex(v, &sc) + QLatin1String(") - 1") : ex(v, &sc);
     }
     conds = kept;
+    QString limitedFrom;
+    if (!rownum.isEmpty()) {
+        const bool plain = limit && limit->isEmpty() && !b.distinct && b.group.empty() && !b.having &&
+                           !itemsHave(b, false) && !itemsHave(b, true);
+        if (plain) {
+            *limit = rownum;
+        } else {
+            if (b.from.size() != 1 || b.from[0].k == FromItem::Func ||
+                std::any_of(conds.begin(), conds.end(), [](const Expr* c) { return hasMarker(c); }))
+                unsupported(QStringLiteral("ROWNUM com junção e agregação, DISTINCT, ORDER BY ou UNION"));
+            const FromItem& f = b.from[0];
+            QStringList w;
+            for (const Expr* c : conds)
+                w << exP(*c, &sc, 3);
+            // The same name outside as inside, so the select list reads it as before.
+            const QString name = !f.alias.text.isEmpty()  ? ident(f.alias)
+                                 : f.dual                 ? QStringLiteral("DUAL")
+                                 : f.k == FromItem::Table ? tableName(f.name)
+                                                          : QString();
+            limitedFrom =
+                QLatin1String("(SELECT * FROM ") + fromItem(f, &sc) +
+                (w.isEmpty() ? QString() : QLatin1String(" WHERE ") + w.join(QLatin1String(" AND "))) +
+                QLatin1String(" LIMIT ") + rownum + QLatin1String(" OFFSET 0)") +
+                (name.isEmpty() ? QString() : QLatin1String(" AS ") + name);
+            conds.clear();
+        }
+    }
 
     const bool anyMarker =
         std::any_of(conds.begin(), conds.end(), [](const Expr* c) { return hasMarker(c); });
     QString out = QStringLiteral("SELECT ");
     if (b.distinct)
         out += QLatin1String("DISTINCT ");
+    blockAlias_ = alias;
     out += selectList(b, &sc, anyMarker && b.from.size() > 1);
 
     std::vector<const Expr*> where;
     if (anyMarker) {
         out += QLatin1String(" FROM ") + outerJoinFrom(b, sc, conds, where);
+    } else if (!limitedFrom.isEmpty()) {
+        out += QLatin1String(" FROM ") + limitedFrom;
     } else {
         where = conds;
         // DUAL alone needs no FROM unless its column DUMMY is read.
@@ -630,8 +819,10 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
     };
     switch (e.k) {
     case Expr::Num:
-        return e.s;
+        return numberLiteral(e.s);
     case Expr::Str:
+        if (e.s.toUtf8().size() > 4000)
+            throw DialectError("ORA-01704: literal de cadeia de caracteres muito longo");
         return e.s.isEmpty() ? QStringLiteral("NULL") : quoteText(e.s); // Oracle: '' is null
     case Expr::Null:
         return QStringLiteral("NULL");
@@ -654,6 +845,15 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
     case Expr::Call:
         return call(e, sc);
     case Expr::Neg: {
+        const bool inner = innerCalc_;
+        innerCalc_ = false;
+        if (e.a[0]->k == Expr::Bin && e.a[0]->type != Type::Date) { // -(a / b): 0 - the exact value
+            innerCalc_ = true;
+            const QString x = as(*e.a[0], sc, Type::Number, 0);
+            innerCalc_ = false;
+            return (inner ? QLatin1String("ORA_CALC_IN('-', 0, ") : QLatin1String("ORA_CALC('-', 0, ")) + x +
+                   QLatin1Char(')');
+        }
         const QString x = as(*e.a[0], sc, Type::Number, 10);
         return x.startsWith(QLatin1Char('-')) ? QLatin1String("- ") + x : QLatin1Char('-') + x; // never "--"
     }
@@ -662,16 +862,46 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
     case Expr::Bin: {
         // Oracle's arithmetic, left to right: DATE + number, DATE - number, DATE - DATE in days; everything
         // else is numbers, a text converted (ORA-01722 when it is none). A chain is folded, never recursed.
+        // NUMBER is decimal: a run of number operators is one ORA_CALC (SQLite's binary arithmetic would
+        // make 0.1 + 0.2 differ from 0.3), its operands at most 100 to a call.
+        const bool inner = innerCalc_;
+        innerCalc_ = false;
         const bool additive = e.s.at(0) == QLatin1Char('+') || e.s.at(0) == QLatin1Char('-');
         int prec = additive ? 7 : 8;
         Type t = e.a[0]->type;
-        QString acc = t == Type::Date ? exP(*e.a[0], sc, prec) : as(*e.a[0], sc, Type::Number, prec);
+        auto operand = [&](const Expr& x, int minPrec) {
+            innerCalc_ = x.k == Expr::Bin || x.k == Expr::Neg;
+            const QString out = as(x, sc, Type::Number, minPrec);
+            innerCalc_ = false;
+            return out;
+        };
+        QString acc = t == Type::Date ? exP(*e.a[0], sc, prec) : operand(*e.a[0], prec);
         if (t != Type::Date)
             t = Type::Number;
+        QString ops;
+        QStringList operands;
+        auto flush = [&](bool last) {
+            if (ops.isEmpty())
+                return;
+            const QString fn = inner && last ? QStringLiteral("ORA_CALC_IN(") : QStringLiteral("ORA_CALC(");
+            acc = fn + quoteText(ops) + QLatin1String(", ") + acc + QLatin1String(", ") +
+                  operands.join(QLatin1String(", ")) + QLatin1Char(')');
+            ops.clear();
+            operands.clear();
+            prec = 11;
+        };
         for (size_t i = 1; i < e.a.size(); ++i) {
             const QChar op = e.s.at(qsizetype(i - 1));
             const Expr& r = *e.a[i];
             const bool rDate = r.type == Type::Date;
+            if (t == Type::Number && !rDate) {
+                ops += op;
+                operands << operand(r, 0);
+                if (operands.size() == 100)
+                    flush(false);
+                continue;
+            }
+            flush(false);
             if (op == QLatin1Char('+') && (t == Type::Date || rDate)) {
                 if (t == Type::Date && rDate)
                     inconsistent(Type::Number, Type::Date, e);
@@ -686,20 +916,11 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
                       (rDate ? ex(r, sc) : as(r, sc, Type::Number)) + QLatin1Char(')');
                 t = rDate ? Type::Number : Type::Date;
                 prec = 11;
-            } else if (t == Type::Date || rDate) {
-                inconsistent(Type::Number, Type::Date, e);
-            } else if (op == QLatin1Char('/')) { // exact division, error on zero
-                acc = QLatin1String("ORA_DIV(") + acc + QLatin1String(", ") + as(r, sc, Type::Number) +
-                      QLatin1Char(')');
-                prec = 11;
             } else {
-                const int p = op == QLatin1Char('*') ? 8 : 7;
-                if (prec < p)
-                    acc = QLatin1Char('(') + acc + QLatin1Char(')');
-                acc += QLatin1Char(' ') + op + QLatin1Char(' ') + as(r, sc, Type::Number, p + 1);
-                prec = p;
+                inconsistent(Type::Number, Type::Date, e);
             }
         }
+        flush(true);
         binPrec_ = prec;
         return acc;
     }
@@ -756,6 +977,25 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
         }
         for (size_t k = i; !e.hasBase && k < end; k += 2)
             condition(*e.a[k]);
+        // Oracle wants one type of every result (ORA-00932), and values, never conditions.
+        Type result = Type::Unknown;
+        std::vector<const Expr*> results;
+        for (size_t k = i + 1; k < end; k += 2)
+            results.push_back(e.a[k].get());
+        if (e.hasElse)
+            results.push_back(e.a.back().get());
+        for (const Expr* rp : results) {
+            const Expr& r = *rp;
+            if (isCondition(r))
+                throw DialectError(QStringLiteral("ORA-00905: palavra-chave não encontrada em %1")
+                                       .arg(exprText(r.tb, r.te))
+                                       .toStdString());
+            if (r.type == Type::Unknown || r.k == Expr::Null)
+                continue;
+            if (result != Type::Unknown && r.type != result)
+                inconsistent(result, r.type, e);
+            result = r.type;
+        }
         for (; i + 1 < end + 1 && i < end; i += 2)
             out += QLatin1String(" WHEN ") + (e.hasBase ? as(*e.a[i], sc, t) : ex(*e.a[i], sc)) +
                    QLatin1String(" THEN ") + ex(*e.a[i + 1], sc);
@@ -763,8 +1003,20 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
             out += QLatin1String(" ELSE ") + ex(*e.a.back(), sc);
         return out + QLatin1String(" END");
     }
-    case Expr::Sub:
-        return QLatin1Char('(') + select(*e.sub, sc) + QLatin1Char(')');
+    case Expr::Sub: {
+        // A subquery used as one value: Oracle fails on a second row (ORA-01427) where SQLite takes the
+        // first. An aggregate without GROUP BY gives one row, and the report runs such subqueries per row.
+        const Select& q = *e.sub;
+        const Block* first = &q.blocks.front();
+        while (first->paren)
+            first = &first->paren->blocks.front();
+        const bool oneRow = q.blocks.size() == 1 && !q.blocks[0].paren && q.blocks[0].group.empty() &&
+                            itemsHave(q.blocks[0], false);
+        if (oneRow || first->items.empty() || first->items.front().star)
+            return QLatin1Char('(') + select(q, sc) + QLatin1Char(')');
+        firstAlias_ = QStringLiteral("ORA_V");
+        return QLatin1String("(SELECT ORA_ONE_ROW(ORA_V) FROM (") + select(q, sc) + QLatin1String("))");
+    }
     case Expr::List:
         return QLatin1Char('(') + args() + QLatin1Char(')');
     case Expr::In: {
@@ -785,6 +1037,8 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
             for (size_t k = 1; k < e.a.size(); ++k)
                 t = compared(t, *e.a[k], e);
         }
+        if (!e.sub && e.a.size() > 1001)
+            throw DialectError("ORA-01795: o número máximo de expressões em uma lista é 1000");
         QString out = as(*e.a[0], sc, t, 5) + (e.neg ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
         if (e.sub)
             return out + select(*e.sub, sc) + QLatin1Char(')');
@@ -803,8 +1057,11 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
         QString out = as(*e.a[0], sc, Type::Text, 5) +
                       (e.neg ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) +
                       as(*e.a[1], sc, Type::Text, 5);
-        if (e.a.size() > 2)
+        if (e.a.size() > 2) {
+            if (e.a[2]->k == Expr::Str && e.a[2]->s.size() != 1)
+                throw DialectError("ORA-01424: caractere ausente ou inválido após o caractere de escape");
             out += QLatin1String(" ESCAPE ") + exP(*e.a[2], sc, 5);
+        }
         return out;
     }
     case Expr::IsNull:
@@ -821,9 +1078,14 @@ QString Printer::call(const Expr& e, const Scope* sc) {
         names << p.norm();
     // Character functions take a date as its text in the session format.
     const bool textFn = e.parts.size() == 1 && isTextFunction(names[0]);
+    // A number too, with the session's decimal character (Oracle's TRIM(12.5) is "12,5").
+    const unsigned textArgs = textFn ? textArguments(names[0]) : 0;
     QStringList a;
-    for (const ExprP& x : e.a)
-        a << (textFn && x->type == Type::Date ? as(*x, sc, Type::Text) : ex(*x, sc));
+    for (size_t i = 0; i < e.a.size(); ++i) {
+        const Expr& x = *e.a[i];
+        const bool toText = x.type == Type::Date || (x.type == Type::Number && i < 8 && (textArgs >> i) & 1);
+        a << (textFn && toText ? as(x, sc, Type::Text) : ex(x, sc));
+    }
     const QString joined = a.join(QLatin1String(", "));
     // The arguments from `from` on as values of type t.
     auto asType = [&](Type t, int from = 0) {
@@ -873,7 +1135,10 @@ QString Printer::call(const Expr& e, const Scope* sc) {
         else {
             if (aggregates.contains(f))
                 need(1, 1);
-            out = f + QLatin1Char('(') + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + joined +
+            // SUM and AVG add in decimal, as NUMBER does.
+            const QString fn =
+                f == QLatin1String("SUM") || f == QLatin1String("AVG") ? QLatin1String("ORA_") + f : f;
+            out = fn + QLatin1Char('(') + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + joined +
                   QLatin1Char(')');
         }
         if (e.over) {
@@ -1003,6 +1268,8 @@ QString Printer::call(const Expr& e, const Scope* sc) {
     }
     if (f == QLatin1String("TRIM") || f == QLatin1String("LTRIM") || f == QLatin1String("RTRIM")) {
         need(1, 2);
+        if (f == QLatin1String("TRIM") && n == 2 && e.a[1]->k == Expr::Str && e.a[1]->s.size() != 1)
+            throw DialectError("ORA-30001: o conjunto de corte deve ter somente um caractere");
         QString fn = f.toLower();
         if (f == QLatin1String("TRIM") && n == 2)
             fn = e.s == QLatin1String("LEADING")    ? QStringLiteral("ltrim")
@@ -1046,7 +1313,8 @@ QString Printer::call(const Expr& e, const Scope* sc) {
     }
     if (math.contains(f)) {
         need(1, f == QLatin1String("POWER") ? 2 : 1);
-        const bool overflows = f == QLatin1String("POWER") || f == QLatin1String("EXP");
+        const bool overflows = f == QLatin1String("POWER") || f == QLatin1String("EXP") ||
+                               f == QLatin1String("SQRT") || f == QLatin1String("LN"); // or out of domain
         return (overflows ? QLatin1String("ORA_") + f : f.toLower()) + QLatin1Char('(') +
                asType(Type::Number) + QLatin1Char(')');
     }

@@ -79,6 +79,10 @@ private:
     const std::vector<ast::Token>& t_;
     QString dateFormat_;
     int binPrec_ = 7; // precedence of the arithmetic ex() printed last
+    bool innerCalc_ = false;
+    QString firstAlias_; // the name the next select() gives its first column (a one-row subquery's value)
+    QString blockAlias_; // the same, handed from select() to the first block's select list // the Bin ex()
+                         // prints next is an operand of a number chain
 };
 
 } // namespace corvanta::db::dialect

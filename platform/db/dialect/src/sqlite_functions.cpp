@@ -1,5 +1,6 @@
 #include <corvanta/db/dialect/dialect.h>
 
+#include "decimal.h"
 #include "oracle_format.h"
 
 #include <corvanta/core/format.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -101,9 +103,11 @@ void invalidNumber(sqlite3_context* ctx, sqlite3_value* v = nullptr) {
     sqlite3_result_error(ctx, msg.c_str(), -1);
 }
 
-void notADate(sqlite3_context* ctx, sqlite3_value* v, const QString& mask) {
-    const std::string msg = "ORA-01858: a non-numeric character was found where a numeric was expected: '" +
-                            qtextOf(v).left(60).toStdString() + "' (" + mask.toStdString() + ")";
+void notADate(sqlite3_context* ctx, sqlite3_value* v, const QString& mask, const std::string& error) {
+    const std::string msg = (error.empty() ? std::string("ORA-01858: a non-numeric character was found where "
+                                                         "a numeric was expected")
+                                           : error) +
+                            ": '" + qtextOf(v).left(60).toStdString() + "' (" + mask.toStdString() + ")";
     sqlite3_result_error(ctx, msg.c_str(), -1);
 }
 
@@ -234,10 +238,11 @@ void oraToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return;
     }
     const QString mask = argc > 1 ? qtextOf(argv[1]) : defaultDateMask();
-    if (auto d = parseDate(qtextOf(argv[0]), mask))
+    std::string error;
+    if (auto d = parseDate(qtextOf(argv[0]), mask, &error))
         resultText(ctx, storedDate(*d));
     else
-        notADate(ctx, argv[0], mask);
+        notADate(ctx, argv[0], mask, error);
 }
 
 // A value of unknown type where a date is due: a date stays, a text is read with the session format.
@@ -256,10 +261,11 @@ void oraAsDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return;
     }
     const QString mask = qtextOf(argv[1]);
-    if (auto d = parseDate(qtextOf(argv[0]), mask))
+    std::string error;
+    if (auto d = parseDate(qtextOf(argv[0]), mask, &error))
         resultText(ctx, storedDate(*d));
     else
-        notADate(ctx, argv[0], mask);
+        notADate(ctx, argv[0], mask, error);
 }
 
 // Oracle's implicit conversion to a number: a number stays, a text must be one (ORA-01722 naming it).
@@ -282,16 +288,46 @@ void oraNum(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
 }
 
+void resultDecimal(sqlite3_context* ctx, const Decimal& d, bool inexact = false, bool inner = false);
+
+// TO_NUMBER without a mask reads the session's decimal character, and only that one.
 void oraToNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) {
         sqlite3_result_null(ctx);
         return;
     }
-    double x = 0;
-    if (!numberOf(argv[0], x))
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    const QString t = qtextOf(argv[0]).trimmed();
+    std::optional<Decimal> d;
+    if (!t.contains(QLatin1Char('.')) && t.count(QLatin1Char(',')) <= 1)
+        d = parseDecimal(QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toStdString());
+    if (!d)
         invalidNumber(ctx, argv[0]);
     else
-        resultNumber(ctx, x);
+        resultDecimal(ctx, *d);
+}
+
+// SQRT and LN outside their domain are Oracle's ORA-01428, not null.
+template <bool Sqrt> void oraSqrtLn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    double x = 0;
+    if (!numberOf(argv[0], x)) {
+        invalidNumber(ctx, argv[0]);
+        return;
+    }
+    if (Sqrt ? x < 0 : x <= 0) {
+        const std::string msg = "ORA-01428: argument '" + numberText(x) + "' is out of range";
+        sqlite3_result_error(ctx, msg.c_str(), -1);
+        return;
+    }
+    resultNumber(ctx, Sqrt ? std::sqrt(x) : std::log(x));
 }
 
 // ROUND and TRUNC of Oracle's decimal NUMBER: on the value its 15 significant digits write.
@@ -572,21 +608,230 @@ void oraMod(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultNumber(ctx, core::roundDecimal(r, 14 - int(std::floor(std::log10(scale)))));
 }
 
-void oraDiv(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (anyNull(argc, argv)) {
+// Marks a chain's exact result handed to the chain around it as text (see oraCalc).
+constexpr char kExactMark = '\x01';
+
+// A number argument as a decimal: integers and doubles as SQLite holds them, a text as Oracle reads it.
+// False (after setting ORA-01722) when a text is no number.
+bool decimalArg(sqlite3_context* ctx, sqlite3_value* v, Decimal& out, bool* inexact = nullptr) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        out = decimalOf(static_cast<long long>(sqlite3_value_int64(v)));
+        return true;
+    case SQLITE_FLOAT:
+        if (auto d = decimalOf(sqlite3_value_double(v))) {
+            out = *d;
+            return true;
+        }
+        sqlite3_result_error(ctx, "ORA-01426: numeric overflow", -1);
+        return false;
+    default: {
+        const char* raw = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int len = sqlite3_value_bytes(v);
+        if (len > 1 && raw[0] == kExactMark) {
+            const bool cut = raw[1] == '~';
+            if (auto d = parseDecimal(std::string_view(raw + 2, size_t(len - 2)))) {
+                if (cut && inexact)
+                    *inexact = true;
+                out = *d;
+                return true;
+            }
+        }
+        const QString t = qtextOf(v).trimmed();
+        std::optional<Decimal> d;
+        if (parseNumber(t))
+            d = parseDecimal(QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toStdString());
+        if (!d) {
+            invalidNumber(ctx, v);
+            return false;
+        }
+        out = *d;
+        return true;
+    }
+    }
+}
+
+// A decimal result back into SQLite: exactly; a result Oracle itself rounded (a quotient that does not
+// end, digits beyond 38) cut after its 15th significant digit; else Oracle's overflow or an error naming
+// the limit. `inner` hands the exact value to the arithmetic around it instead.
+void resultDecimal(sqlite3_context* ctx, const Decimal& d, bool inexact, bool inner) {
+    if (overflows(d)) {
+        sqlite3_result_error(ctx, "ORA-01426: numeric overflow", -1);
+        return;
+    }
+    std::optional<StoredNumber> s = storedNumber(d);
+    if (!s && inner) {
+        const std::string text = std::string(1, kExactMark) + (inexact ? "~" : "=") + decimalText(d);
+        sqlite3_result_text(ctx, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    if (!s && inexact)
+        s = storedNumber(cutTo(d, 15));
+    if (!s) {
+        const std::string msg = "Construção SQL não suportada na base embutida: número de mais de 15 dígitos "
+                                "significativos que a base embutida não guarda exato (" +
+                                decimalText(d) + ")";
+        sqlite3_result_error(ctx, msg.c_str(), -1);
+        return;
+    }
+    if (s->isInt)
+        sqlite3_result_int64(ctx, s->i);
+    else
+        sqlite3_result_double(ctx, s->d);
+}
+
+// ORA_CALC('+-*/', x1, x2, ...): a chain of one precedence, left to right, in decimal, rounded to 38 digits
+// at each step as Oracle's NUMBER is. ORA_CALC_IN is a chain that is an operand of another chain: it hands
+// over the value it could not store as marked text, so only the outermost result is cut or refused.
+template <bool Inner> void oraCalc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const char* ops = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (!ops || sqlite3_value_bytes(argv[0]) != argc - 2) {
+        sqlite3_result_error(ctx, "ORA_CALC: operadores e operandos não correspondem", -1);
+        return;
+    }
+    bool allInt = true;
+    for (int i = 1; i < argc; ++i) {
+        const int t = sqlite3_value_type(argv[i]);
+        if (t == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        allInt = allInt && t == SQLITE_INTEGER;
+    }
+    if (allInt) {
+        sqlite3_int64 acc = sqlite3_value_int64(argv[1]);
+        bool over = false;
+        for (int i = 2; i < argc && !over; ++i) {
+            const sqlite3_int64 b = sqlite3_value_int64(argv[i]);
+            switch (ops[i - 2]) {
+            case '+':
+                over = __builtin_add_overflow(acc, b, &acc);
+                break;
+            case '-':
+                over = __builtin_sub_overflow(acc, b, &acc);
+                break;
+            case '*':
+                over = __builtin_mul_overflow(acc, b, &acc);
+                break;
+            default:
+                over = true; // a quotient goes the decimal way
+            }
+        }
+        if (!over) {
+            sqlite3_result_int64(ctx, acc);
+            return;
+        }
+    }
+    bool inexact = false;
+    Decimal acc;
+    if (!decimalArg(ctx, argv[1], acc, &inexact))
+        return;
+    for (int i = 2; i < argc; ++i) {
+        Decimal x;
+        if (!decimalArg(ctx, argv[i], x, &inexact))
+            return;
+        switch (ops[i - 2]) {
+        case '+':
+            acc = add(acc, x, &inexact);
+            break;
+        case '-':
+            acc = sub(acc, x, &inexact);
+            break;
+        case '*':
+            acc = mul(acc, x, &inexact);
+            break;
+        default:
+            if (x.isZero()) {
+                sqlite3_result_error(ctx, "ORA-01476: divisor is equal to zero", -1);
+                return;
+            }
+            acc = quotient38(acc, x, &inexact);
+        }
+        if (overflows(acc)) {
+            sqlite3_result_error(ctx, "ORA-01426: numeric overflow", -1);
+            return;
+        }
+    }
+    resultDecimal(ctx, acc, inexact, Inner);
+}
+
+// The value of a subquery used as one value: Oracle fails on its second row.
+struct OneRow {
+    sqlite3_value* value;
+    long long rows;
+};
+
+void oneRowStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* acc = static_cast<OneRow*>(sqlite3_aggregate_context(ctx, sizeof(OneRow)));
+    if (!acc)
+        return;
+    if (++acc->rows > 1) {
+        sqlite3_result_error(ctx, "ORA-01427: single-row subquery returns more than one row", -1);
+        return;
+    }
+    acc->value = sqlite3_value_dup(argv[0]);
+}
+
+void oneRowFinal(sqlite3_context* ctx) {
+    auto* acc = static_cast<OneRow*>(sqlite3_aggregate_context(ctx, 0));
+    if (!acc || !acc->value) {
         sqlite3_result_null(ctx);
         return;
     }
-    double a = 0, b = 0;
-    if (!numberOf(argv[0], a) || !numberOf(argv[1], b)) {
-        invalidNumber(ctx);
+    if (acc->rows == 1)
+        sqlite3_result_value(ctx, acc->value);
+    sqlite3_value_free(acc->value);
+    acc->value = nullptr;
+}
+
+// SUM and AVG accumulate in decimal; as analytic functions a row leaving the frame is subtracted exactly.
+struct DecimalSum {
+    Decimal sum;
+    long long count = 0;
+    bool inexact = false;
+};
+
+// SQLite's aggregate memory is aligned for 8 bytes; the 128-bit coefficient wants 16.
+DecimalSum* sumContext(sqlite3_context* ctx, bool create) {
+    constexpr std::uintptr_t align = alignof(DecimalSum);
+    void* p = sqlite3_aggregate_context(ctx, create ? int(sizeof(DecimalSum) + align) : 0);
+    if (!p)
+        return nullptr;
+    const std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(p) + align - 1) & ~(align - 1);
+    return reinterpret_cast<DecimalSum*>(at); // zero-filled by SQLite: a sum of 0 over no rows
+}
+
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    DecimalSum* acc = sumContext(ctx, true);
+    Decimal x;
+    if (!acc || !decimalArg(ctx, argv[0], x))
+        return;
+    acc->sum = add(acc->sum, x, &acc->inexact);
+    ++acc->count;
+}
+
+void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    DecimalSum* acc = sumContext(ctx, true);
+    Decimal x;
+    if (!acc || !decimalArg(ctx, argv[0], x))
+        return;
+    acc->sum = sub(acc->sum, x);
+    --acc->count;
+}
+
+template <bool Avg> void sumValue(sqlite3_context* ctx) {
+    DecimalSum* acc = sumContext(ctx, false);
+    if (!acc || acc->count == 0) {
+        sqlite3_result_null(ctx);
         return;
     }
-    if (b == 0) {
-        sqlite3_result_error(ctx, "ORA-01476: divisor is equal to zero", -1);
-        return;
-    }
-    resultNumber(ctx, a / b);
+    bool inexact = acc->inexact;
+    const Decimal v = Avg ? quotient38(acc->sum, decimalOf(acc->count), &inexact) : acc->sum;
+    resultDecimal(ctx, v, inexact);
 }
 
 // date + number, date - number, date - date (days).
@@ -687,13 +932,16 @@ void registerSqliteFunctions(sqlite3* db, std::function<QString()> userName) {
         {"ORA_RPAD", 2, oraPad<false>},
         {"ORA_RPAD", 3, oraPad<false>},
         {"ORA_MOD", 2, oraMod},
-        {"ORA_DIV", 2, oraDiv},
+        {"ORA_CALC", -1, oraCalc<false>},
+        {"ORA_CALC_IN", -1, oraCalc<true>},
         {"ORA_DATE_ADD", 2, oraDateArith<true>},
         {"ORA_DATE_SUB", 2, oraDateArith<false>},
         {"ORA_ADD_MONTHS", 2, oraAddMonths},
         {"ORA_NUM", 1, oraNum},
         {"ORA_POWER", 2, oraPowerExp<true>},
         {"ORA_EXP", 1, oraPowerExp<false>},
+        {"ORA_SQRT", 1, oraSqrtLn<true>},
+        {"ORA_LN", 1, oraSqrtLn<false>},
         {"ORA_AS_DATE", 2, oraAsDate},
         {"ORA_TRUNC_DATE", 1, oraDateRound<true>},
         {"ORA_TRUNC_DATE", 2, oraDateRound<true>},
@@ -707,6 +955,11 @@ void registerSqliteFunctions(sqlite3* db, std::function<QString()> userName) {
     };
     for (const Fn& f : deterministic)
         sqlite3_create_function_v2(db, f.name, f.nArg, det, nullptr, f.fn, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_ONE_ROW", 1, det, nullptr, nullptr, oneRowStep, oneRowFinal, nullptr);
+    sqlite3_create_window_function(db, "ORA_SUM", 1, det, nullptr, sumStep, sumValue<false>, sumValue<false>,
+                                   sumInverse, nullptr);
+    sqlite3_create_window_function(db, "ORA_AVG", 1, det, nullptr, sumStep, sumValue<true>, sumValue<true>,
+                                   sumInverse, nullptr);
     sqlite3_create_function_v2(db, "ORA_SYSDATE", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, oraSysdate,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_USER", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS,

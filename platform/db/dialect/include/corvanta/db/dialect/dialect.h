@@ -102,6 +102,11 @@ QStringList knownSchemas();
 //! module registers its own.
 void registerSqliteFunctions(sqlite3* db, std::function<QString()> userName);
 
+//! SQLite's own refusal of a translated statement as Oracle's error with its Portuguese text ("no such
+//! table: QUENO_VEN__X" gives "ORA-00942: a tabela ou visão não existe: QUENO_VEN.X"); any other message
+//! as it is.
+QString oracleError(const QString& sqliteMessage);
+
 //! The statement with any secret it carries (the password of SET ROLE ... IDENTIFIED BY, also in its
 //! translated form) masked, for error messages and logs.
 QString redactSecrets(const QString& oracleSql);
