@@ -223,7 +223,8 @@ std::unique_ptr<Remotable> ServiceClient::decodeResponse(const OperationCall& ca
             in.enter(responseName);
             while (in.nextChild()) {
                 if (r.name() == resultName && r.namespaceUri() == ns)
-                    result = in.readObject(static_cast<const RemotableClass*>(call.method().resultType));
+                    result = in.readObject(static_cast<const RemotableClass*>(call.method().resultType),
+                                           resultName);
                 else
                     in.skip();
             }

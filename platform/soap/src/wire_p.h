@@ -47,7 +47,7 @@ public:
     void writeObject(const QString& ns, const QString& name, const Remotable* object);
 
 private:
-    void writeField(const Remotable& object, int index, const FieldWire& field);
+    void writeField(const Remotable& object, int index, const FieldWire& field, const QString& ns);
     void writeArray(const QString& ns, const QString& name, const FieldWire& field,
                     const RemotableArray* items);
     void writeVariant(const QVariant& value);
@@ -66,9 +66,10 @@ public:
     // Moves to the next start element within the current element; false at its end.
     bool nextChild();
     // On a start element: reads it as an object of cls (null when nil).
-    std::unique_ptr<Remotable> readObject(const RemotableClass* cls, int item = 0);
+    // name is the element's (shared) name, for the path.
+    std::unique_ptr<Remotable> readObject(const RemotableClass* cls, const QString& name, int item = 0);
     // On a start element: reads its children into object's fields.
-    void readFields(Remotable& object, int item = 0);
+    void readFields(Remotable& object, const QString& name, int item = 0);
     // On a start element: reads it as the value of one field of object.
     void readInto(Remotable& object, int index, const FieldWire& field) { readField(object, index, field); }
     // On a start element: skips it with all it holds.

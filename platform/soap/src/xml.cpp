@@ -147,7 +147,7 @@ void Writer::writeFields(const Remotable& object) {
     const ClassWire& wire = m_cache.of(object.remotableClass());
     for (int i = 0; i < int(wire.fields.size()); ++i) {
         if (object.isStored(i))
-            writeField(object, i, wire.fields[size_t(i)]);
+            writeField(object, i, wire.fields[size_t(i)], wire.ns);
     }
 }
 
@@ -237,8 +237,7 @@ void Writer::writeArray(const QString& ns, const QString& name, const FieldWire&
     w.writeEndElement();
 }
 
-void Writer::writeField(const Remotable& object, int index, const FieldWire& field) {
-    const QString& ns = m_cache.of(object.remotableClass()).ns;
+void Writer::writeField(const Remotable& object, int index, const FieldWire& field, const QString& ns) {
     const FieldInfo& info = *field.info;
     if (object.isNil(index)) {
         w.writeStartElement(ns, field.name);
@@ -449,13 +448,13 @@ QVariant Reader::readVariant() {
     return value;
 }
 
-std::unique_ptr<Remotable> Reader::readObject(const RemotableClass* cls, int item) {
+std::unique_ptr<Remotable> Reader::readObject(const RemotableClass* cls, const QString& name, int item) {
     if (isNil()) {
         skip();
         return nullptr;
     }
     if (cls == XSDecimal::staticClass() || cls == XSDateTime::staticClass()) {
-        enter(r.name().toString(), item);
+        enter(name, item);
         const QString text = readText();
         std::unique_ptr<Remotable> value = cls->createInstance();
         try {
@@ -470,13 +469,13 @@ std::unique_ptr<Remotable> Reader::readObject(const RemotableClass* cls, int ite
         return value;
     }
     std::unique_ptr<Remotable> object = cls->createInstance();
-    readFields(*object, item);
+    readFields(*object, name, item);
     return object;
 }
 
-void Reader::readFields(Remotable& object, int item) {
+void Reader::readFields(Remotable& object, const QString& name, int item) {
     const ClassWire& wire = m_cache.of(object.remotableClass());
-    enter(r.name().toString(), item);
+    enter(name, item);
     int expected = 0;
     while (nextChild()) {
         int index = -1;
@@ -511,7 +510,8 @@ RemotableArrayPtr Reader::readArray(const FieldWire& field) {
         const int i = items->size();
         items->resize(i + 1);
         if (kind == ValueKind::Object) {
-            items->setObject(i, readObject(static_cast<const RemotableClass*>(itemType), count));
+            items->setObject(i,
+                             readObject(static_cast<const RemotableClass*>(itemType), field.itemName, count));
             continue;
         }
         if (isNil()) {
@@ -563,7 +563,7 @@ void Reader::readField(Remotable& object, int index, const FieldWire& field) {
     }
     switch (info.valueKind()) {
     case ValueKind::Object:
-        object.setObject(index, readObject(static_cast<const RemotableClass*>(info.type())));
+        object.setObject(index, readObject(static_cast<const RemotableClass*>(info.type()), field.name));
         return;
     case ValueKind::Array: {
         enter(field.name);
@@ -664,7 +664,7 @@ std::unique_ptr<Remotable> objectFromXml(const QByteArray& xml, const RemotableC
                     .arg(limits.maxBytes));
     if (!in.nextChild())
         in.fail(QStringLiteral("Documento sem elemento"));
-    std::unique_ptr<Remotable> object = in.readObject(cls);
+    std::unique_ptr<Remotable> object = in.readObject(cls, reader.name().toString());
     while (in.next() != QXmlStreamReader::EndDocument) {
     }
     return object;
