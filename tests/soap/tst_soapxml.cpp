@@ -236,9 +236,10 @@ void TestSoapXml::callSendsActionAndDecodesResult() {
     QCOMPARE(header("SOAPAction"), QByteArray("\"urn:s/IPedidos/Gravar\""));
     QCOMPARE(header("Content-Type"), QByteArray("text/xml; charset=utf-8"));
     QCOMPARE(transport->last.operation, QStringLiteral("IPedidos.Gravar"));
-    // The unset int parameter is left out; the contract's members are in its own namespace.
+    // The unset int parameter is left out; the contract's members are in its own namespace, declared once
+    // on the contract's element.
     QVERIFY2(transport->last.body.contains(
-                 "<Gravar xmlns=\"urn:s/\"><pedido><n1:Numero xmlns:n1=\"urn:t\">3</n1:Numero>"
+                 "<Gravar xmlns=\"urn:s/\"><pedido xmlns:n1=\"urn:t\"><n1:Numero>3</n1:Numero>"
                  "</pedido></Gravar>"),
              transport->last.body.constData());
     QCOMPARE(client.requestXml(call), transport->last.body);

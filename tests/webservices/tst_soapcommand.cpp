@@ -197,7 +197,9 @@ void TestSoapCommand::paramXml() {
     const qsizetype carga = outText.indexOf(QStringLiteral(">12</"));
     const qsizetype pedido = outText.indexOf(QStringLiteral(">34</"));
     QVERIFY2(carga > 0 && pedido > carga, qPrintable(outText));
-    QVERIFY(outText.contains(QStringLiteral("protocoloIntegracaoCarga xmlns:")));
+    QVERIFY(outText.contains(
+        QStringLiteral("<protocolo xmlns:n1=\"http://schemas.datacontract.org/2004/07/"
+                       "Dominio.ObjetosDeValor.WebService.Carga\"><n1:protocoloIntegracaoCarga>")));
     QVERIFY(!outText.contains("Desconhecido"));
     QVERIFY(outText.contains("<inicio>0</inicio>"));
     // A file that is not the parameter's shape is refused with the element path, line and column.

@@ -52,8 +52,16 @@ private:
                     const RemotableArray* items);
     void writeVariant(const QVariant& value);
     void writeNil();
+    // Declares ns on the element just started unless an ancestor did; true when it declared it (undo() after
+    // the element ends). Without it the writer would declare a namespace again on every sibling.
+    bool declare(const QString& ns);
+    void undo(bool declared) {
+        if (declared)
+            m_declared.pop_back();
+    }
 
     QXmlStreamWriter& w;
+    std::vector<QString> m_declared;
     WireCache& m_cache;
 };
 

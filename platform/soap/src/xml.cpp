@@ -138,9 +138,23 @@ void Writer::writeObject(const QString& ns, const QString& name, const Remotable
     } else if (object->remotableClass() == XSDateTime::staticClass()) {
         w.writeCharacters(static_cast<const XSDateTime*>(object)->text());
     } else {
+        const bool declared = declare(m_cache.of(object->remotableClass()).ns);
         writeFields(*object);
+        w.writeEndElement();
+        undo(declared);
+        return;
     }
     w.writeEndElement();
+}
+
+bool Writer::declare(const QString& ns) {
+    for (auto it = m_declared.rbegin(); it != m_declared.rend(); ++it) {
+        if (*it == ns)
+            return false;
+    }
+    w.writeNamespace(ns);
+    m_declared.push_back(ns);
+    return true;
 }
 
 void Writer::writeFields(const Remotable& object) {
@@ -202,6 +216,7 @@ void Writer::writeArray(const QString& ns, const QString& name, const FieldWire&
         w.writeEndElement();
         return;
     }
+    const bool declared = declare(field.itemNs);
     const auto* itemType = items->type()->itemType();
     const ValueKind kind = itemType->valueKind();
     for (int i = 0; i < items->size(); ++i) {
@@ -235,6 +250,7 @@ void Writer::writeArray(const QString& ns, const QString& name, const FieldWire&
         w.writeEndElement();
     }
     w.writeEndElement();
+    undo(declared);
 }
 
 void Writer::writeField(const Remotable& object, int index, const FieldWire& field, const QString& ns) {
