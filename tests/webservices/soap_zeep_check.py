@@ -109,6 +109,7 @@ class Service:
         self.doc = etree.parse(wsdl_path)
         self.tns = self.doc.getroot().get("targetNamespace")
         self.enums = {}
+        self.enum_seen = {}
         schemas = self.doc.getroot().findall("{%s}types/{%s}schema" % (WSDL, XS))
         files = {}
         for i, schema in enumerate(schemas):
@@ -163,6 +164,9 @@ class Service:
                 return xsd.AnyObject(self.client.get_type("{%s}%s" % (el.nsmap.get(prefix or None), name)),
                                      el.text or "")
             return el.text or ""
+        qname = str(xsd_type.qname) if xsd_type.qname else ""
+        if qname in self.enums:
+            self.enum_seen.setdefault(qname, set()).add(el.text)
         return el.text or ""
 
     def zeep_envelope(self, op_name, ours_body_child):
@@ -284,6 +288,9 @@ def check_envelopes(services, workdir):
                     fail("%s.%s: not a SOAP 1.1 envelope" % (name, op_name))
                 compared += 1
     print("envelopes compared with zeep: %d" % compared)
+    members = sum(len(v) for s in services.values() for v in s.enums.values())
+    sent = sum(len(v & set(s.enums[k])) for s in services.values() for k, v in s.enum_seen.items())
+    print("enumeration members sent (per binding): %d of %d" % (sent, members))
     return compared
 
 
