@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <dlfcn.h>
 
@@ -75,6 +76,11 @@ bool sample(const QString& self, const char* mode, int runs, Summary& wall, Summ
     std::vector<double> walls, cpus;
     for (int i = 0; i < runs; ++i) {
         QProcess process;
+        // The library's load block may make a GUI application; without a display it must not look for one.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
         process.start(self, {QStringLiteral("--child"), QString::fromLatin1(mode)});
         if (!process.waitForFinished(60000) || process.exitCode() != 0) {
             std::fprintf(stderr, "%s: child failed: %s\n", mode, process.readAllStandardError().constData());

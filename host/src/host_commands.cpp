@@ -44,7 +44,13 @@ const char* const kUsage =
     "      o tipo do valor é deduzido (inteiro, número com vírgula, data dd/mm/aaaa, texto) ou\n"
     "      dado em nome:tipo=valor com tipo integer, float, text, date ou null\n"
     "  corvanta-host soap [--interface NOME | --type NAMESPACE NOME_XML]\n"
-    "      mostra as interfaces e os tipos de serviço registrados pela biblioteca\n";
+    "      mostra as interfaces e os tipos de serviço registrados pela biblioteca\n"
+    "  corvanta-host soap wsdl --interface NOME --url URL\n"
+    "      escreve o WSDL da interface, com o serviço no endereço URL\n"
+    "  corvanta-host soap call --interface NOME --operation OPERACAO --url URL [--param nome=valor ...]\n"
+    "                          [--param-xml nome=@arquivo.xml ...] [--timeout S] [--dry-run]\n"
+    "      chama a operação e mostra o resultado decodificado (com --dry-run, só a requisição);\n"
+    "      sai com 1 numa falha SOAP ou de transporte\n";
 
 QString usoCompleto() {
     return QString::fromUtf8(kUsage) + QString::fromUtf8(kEspelhoUsage) +

@@ -2,15 +2,24 @@
 
 #include "soap_command.h"
 
+#include <corvanta/soap/client.h>
 #include <corvanta/soap/registry.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFontDatabase>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace corvanta::host {
 
@@ -20,6 +29,8 @@ using namespace corvanta::soap;
 
 // The arguments of the soap command that describe an item.
 constexpr int kArgumentos = Qt::UserRole;
+// On an operation: its interface and its name.
+constexpr int kOperacao = Qt::UserRole + 1;
 
 QString nomeXml(const TypeInfo* tipo) {
     if (!tipo)
@@ -56,9 +67,33 @@ NavegadorServicos::NavegadorServicos(QWidget* parent) : QDialog(parent) {
     auto* divisor = new QSplitter(this);
     arvore_ = new QTreeWidget(divisor);
     arvore_->setHeaderLabels({QStringLiteral("Registro"), QStringLiteral("Detalhe")});
-    descricao_ = new QPlainTextEdit(divisor);
+    abas_ = new QTabWidget(divisor);
+    descricao_ = new QPlainTextEdit(abas_);
     descricao_->setReadOnly(true);
     descricao_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    abas_->addTab(descricao_, QStringLiteral("Descrição"));
+    auto* painel = new QWidget(abas_);
+    auto* vertical = new QVBoxLayout(painel);
+    operacao_ = new QLabel(QStringLiteral("Escolha uma operação na árvore."), painel);
+    vertical->addWidget(operacao_);
+    auto* endereco = new QFormLayout;
+    url_ = new QLineEdit(painel);
+    url_->setObjectName(QStringLiteral("url"));
+    url_->setPlaceholderText(QStringLiteral("http://servidor/Servico.svc"));
+    endereco->addRow(QStringLiteral("URL do serviço:"), url_);
+    vertical->addLayout(endereco);
+    parametros_ = new QWidget(painel);
+    formulario_ = new QFormLayout(parametros_);
+    vertical->addWidget(parametros_);
+    chamar_ = new QPushButton(QStringLiteral("Chamar"), painel);
+    chamar_->setEnabled(false);
+    vertical->addWidget(chamar_, 0, Qt::AlignLeft);
+    resultado_ = new QPlainTextEdit(painel);
+    resultado_->setReadOnly(true);
+    resultado_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    vertical->addWidget(resultado_, 1);
+    abas_->addTab(painel, QStringLiteral("Chamar"));
+    connect(chamar_, &QPushButton::clicked, this, &NavegadorServicos::chama);
     divisor->setStretchFactor(0, 2);
     divisor->setStretchFactor(1, 3);
     caixa->addWidget(divisor);
@@ -82,6 +117,7 @@ NavegadorServicos::NavegadorServicos(QWidget* parent) : QDialog(parent) {
                 item, {m.name, QStringLiteral("(%1): %2")
                                    .arg(parametros.join(QStringLiteral(", ")), nomeXml(m.resultType))});
             operacao->setData(0, kArgumentos, QStringList{QStringLiteral("--interface"), e->type->name()});
+            operacao->setData(0, kOperacao, QStringList{e->type->name(), m.name});
         }
     }
     topo->setExpanded(true);
@@ -113,8 +149,97 @@ NavegadorServicos::NavegadorServicos(QWidget* parent) : QDialog(parent) {
     descreve();
 }
 
+NavegadorServicos::~NavegadorServicos() = default;
+
 QString NavegadorServicos::descricao() const {
     return descricao_->toPlainText();
+}
+
+QString NavegadorServicos::resultado() const {
+    return resultado_->toPlainText();
+}
+
+QWidget* NavegadorServicos::campo(const QString& parametro) const {
+    return parametros_->findChild<QWidget*>(parametro);
+}
+
+void NavegadorServicos::montaChamada() {
+    while (formulario_->rowCount() > 0)
+        formulario_->removeRow(0);
+    const QTreeWidgetItem* item = arvore_->currentItem();
+    const QStringList operacao = item ? item->data(0, kOperacao).toStringList() : QStringList();
+    chamada_.reset();
+    cliente_.reset();
+    chamar_->setEnabled(false);
+    if (operacao.size() != 2) {
+        operacao_->setText(QStringLiteral("Escolha uma operação na árvore."));
+        return;
+    }
+    cliente_ = std::make_unique<ServiceClient>(operacao.at(0), QString());
+    chamada_ = std::make_unique<OperationCall>(cliente_->operation(operacao.at(1)));
+    operacao_->setText(QStringLiteral("%1.%2").arg(operacao.at(0), operacao.at(1)));
+    const RemotableClass* parametros = chamada_->parameters().remotableClass();
+    for (int i = 0; i < parametros->fieldCount(); ++i) {
+        const FieldInfo& f = parametros->field(i);
+        const QString rotulo = QStringLiteral("%1 (%2):").arg(f.name(), xmlNameOf(f.type()));
+        if (!isSimpleParameter(*chamada_, i)) {
+            formulario_->addRow(rotulo,
+                                new QLabel(QStringLiteral("(não enviado aqui; use soap call --param-xml)")));
+            continue;
+        }
+        if (f.type()->kind() == TypeKind::Enumeration) {
+            auto* escolha = new QComboBox(parametros_);
+            escolha->setObjectName(f.name());
+            escolha->addItem(QString());
+            escolha->addItems(static_cast<const EnumType*>(f.type())->members());
+            formulario_->addRow(rotulo, escolha);
+            continue;
+        }
+        auto* campo = new QLineEdit(parametros_);
+        campo->setObjectName(f.name());
+        campo->setPlaceholderText(QStringLiteral("vazio: não enviado"));
+        formulario_->addRow(rotulo, campo);
+    }
+    chamar_->setEnabled(true);
+}
+
+void NavegadorServicos::chama() {
+    if (!chamada_)
+        return;
+    const QString interfaceName = chamada_->interfaceEntry().type->name();
+    const QString nome = chamada_->method().name;
+    try {
+        // A fresh call each time, so that a field emptied since the last one is not sent.
+        ServiceClient cliente(interfaceName, url_->text().trimmed());
+        cliente.options().totalTimeoutMs = 60'000;
+        OperationCall chamada = cliente.operation(nome);
+        for (int i = 0; i < chamada.parameters().fieldCount(); ++i) {
+            const QString parametro = chamada.parameters().remotableClass()->field(i).name();
+            QString valor;
+            if (auto* escolha = qobject_cast<QComboBox*>(campo(parametro)))
+                valor = escolha->currentText();
+            else if (auto* linha = qobject_cast<QLineEdit*>(campo(parametro)))
+                valor = linha->text();
+            if (!valor.isEmpty())
+                setSimpleParameter(chamada, parametro, valor);
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        std::unique_ptr<Remotable> resultado;
+        try {
+            resultado = cliente.call(chamada);
+        } catch (...) {
+            QApplication::restoreOverrideCursor();
+            throw;
+        }
+        QApplication::restoreOverrideCursor();
+        resultado_->setPlainText(resultXml(chamada, resultado.get()));
+    } catch (const SoapFault& e) {
+        resultado_->setPlainText(
+            QString::fromUtf8(e.what()) +
+            (e.detail().isEmpty() ? QString() : QStringLiteral("\nDetalhe: ") + e.detail()));
+    } catch (const SoapError& e) {
+        resultado_->setPlainText(QString::fromUtf8(e.what()));
+    }
 }
 
 void NavegadorServicos::descreve() {
@@ -128,6 +253,7 @@ void NavegadorServicos::descreve() {
     saida.flush();
     erros.flush();
     descricao_->setPlainText(texto + erro);
+    montaChamada();
 }
 
 } // namespace corvanta::host

@@ -2,6 +2,7 @@
 #include <corvanta/soap/remotable.h>
 
 #include <QTest>
+#include <QTimeZone>
 
 using namespace corvanta::soap;
 
@@ -94,6 +95,9 @@ private slots:
     void dateTimeText_data();
     void dateTimeText();
     void dateTimeRejects();
+    void dateTimeParts();
+    void nilStates();
+    void nilArrayItems();
     void firstRegistrationWins();
     void methodAndParamInfo();
     void unknownOperationThrows();
@@ -339,6 +343,9 @@ void TestSoapRuntime::decimalText_data() {
                                   << "3" << 3.0;
     QTest::newRow("negative") << "-1234.5600"
                               << "-1234.56" << -1234.56;
+    QTest::newRow(".NET decimal maximum")
+        << "79228162514264337593543950335"
+        << "79228162514264337593543950335" << 79228162514264337593543950335.0;
     QTest::newRow("beyond double") << "12345678901234567890.123456789"
                                    << "12345678901234567890.123456789" << 12345678901234567890.123456789;
 }
@@ -380,8 +387,21 @@ void TestSoapRuntime::dateTimeText_data() {
                          << "2024-03-01T08:30:00Z";
     QTest::newRow("offset") << "2024-03-01T08:30:00-03:00"
                             << "2024-03-01T08:30:00-03:00";
+    // The services write fractions to 100 ns without trailing zeros.
     QTest::newRow("milliseconds") << "2024-12-31T23:59:59.250"
-                                  << "2024-12-31T23:59:59.250";
+                                  << "2024-12-31T23:59:59.25";
+    QTest::newRow(".NET maximum") << "9999-12-31T23:59:59.9999999"
+                                  << "9999-12-31T23:59:59.9999999";
+    QTest::newRow("seven digits and offset") << "2024-03-01T08:30:00.1234567-03:00"
+                                             << "2024-03-01T08:30:00.1234567-03:00";
+    QTest::newRow("eighth digit dropped, not rounded") << "9999-12-31T23:59:59.99999999Z"
+                                                       << "9999-12-31T23:59:59.9999999Z";
+    QTest::newRow("first day") << "0001-01-01T00:00:00"
+                               << "0001-01-01T00:00:00";
+    QTest::newRow("largest offset") << "2024-03-01T08:30:00+14:00"
+                                    << "2024-03-01T08:30:00+14:00";
+    QTest::newRow("zero offset kept apart from Z") << "2024-03-01T08:30:00+00:00"
+                                                   << "2024-03-01T08:30:00+00:00";
 }
 
 void TestSoapRuntime::dateTimeText() {
@@ -398,7 +418,91 @@ void TestSoapRuntime::dateTimeRejects() {
     QVERIFY_THROWS_EXCEPTION(SoapError, d.setText(QStringLiteral("01/03/2024")));
     QVERIFY_THROWS_EXCEPTION(SoapError, d.setText(QStringLiteral("2024-13-01T00:00:00")));
     QVERIFY_THROWS_EXCEPTION(SoapError, d.setText(QStringLiteral("2024-03-01")));
+    QVERIFY_THROWS_EXCEPTION(SoapError, d.setText(QStringLiteral("10000-01-01T00:00:00")));
+    QVERIFY_THROWS_EXCEPTION(SoapError, d.setText(QStringLiteral("0000-01-01T00:00:00")));
+    QVERIFY_THROWS_EXCEPTION(SoapError, d.setText(QStringLiteral("-0001-01-01T00:00:00")));
+    QVERIFY_THROWS_EXCEPTION(SoapError, d.setText(QStringLiteral("2024-03-01T24:00:00")));
+    QVERIFY_THROWS_EXCEPTION(SoapError, d.setText(QStringLiteral("2024-03-01T08:30:00+14:30")));
+    QVERIFY_THROWS_EXCEPTION(SoapError, d.setText(QStringLiteral("2024-02-30T08:30:00")));
     QCOMPARE(d.text(), QStringLiteral("2020-01-02T03:04:05"));
+    QVERIFY_THROWS_EXCEPTION(SoapError,
+                             d.setDateTime(QDateTime(QDate(10000, 1, 1), QTime(0, 0), QTimeZone::utc())));
+    QCOMPARE(d.text(), QStringLiteral("2020-01-02T03:04:05"));
+}
+
+void TestSoapRuntime::dateTimeParts() {
+    XSDateTime d;
+    d.setText(QStringLiteral("9999-12-31T23:59:59.9999999-03:00"));
+    QCOMPARE(d.date(), QDate(9999, 12, 31));
+    QCOMPARE(d.ticksOfDay(), XSDateTime::ticksPerDay - 1);
+    QCOMPARE(d.zone(), XSDateTime::Zone::Offset);
+    QCOMPARE(d.offsetSeconds(), -3 * 3600);
+    // To the millisecond for Qt, never carried into year 10000.
+    QCOMPARE(d.dateTime().date().year(), 9999);
+    QCOMPARE(d.dateTime().time(), QTime(23, 59, 59, 999));
+    QCOMPARE(d.dateTime().offsetFromUtc(), -3 * 3600);
+    d.setText(QStringLiteral("2024-03-01T08:30:00Z"));
+    QCOMPARE(d.zone(), XSDateTime::Zone::Utc);
+    QCOMPARE(d.dateTime(), QDateTime(QDate(2024, 3, 1), QTime(8, 30), QTimeZone::utc()));
+    XSDateTime local(QDateTime(QDate(2024, 3, 1), QTime(8, 30, 0, 5)));
+    QCOMPARE(local.zone(), XSDateTime::Zone::None);
+    QCOMPARE(local.text(), QStringLiteral("2024-03-01T08:30:00.005"));
+}
+
+void TestSoapRuntime::nilStates() {
+    static RemotableClass* nullable = [] {
+        RemotableClass* cls = RemotableClass::define(QStringLiteral("Anulavel"), nullptr, unit);
+        cls->addField(QStringLiteral("Numero"), ScalarType::builtIn(ScalarKind::Int),
+                      FlagOptional | FlagNillable);
+        cls->addField(QStringLiteral("Ativo"), ScalarType::builtIn(ScalarKind::Boolean), FlagOptional);
+        cls->addField(QStringLiteral("Cor"), fixture().colour, FlagOptional | FlagNillable);
+        cls->addField(QStringLiteral("Item"), fixture().item, FlagOptional | FlagNillable);
+        cls->addField(QStringLiteral("Nome"), ScalarType::builtIn(ScalarKind::Text),
+                      FlagOptional | FlagNillable);
+        return cls;
+    }();
+    auto object = nullable->createInstance();
+    for (int i = 0; i < object->fieldCount(); ++i)
+        QVERIFY(!object->isNil(i));
+    object->setNil(0);
+    QVERIFY(object->isNil(0));
+    QVERIFY(object->isStored(0));
+    object->setInteger(0, 0);
+    QVERIFY(!object->isNil(0));
+    QCOMPARE(object->integer(0), 0);
+    // A boolean without "?" cannot be nil.
+    QVERIFY_THROWS_EXCEPTION(SoapError, object->setNil(1));
+    QVERIFY(!object->isStored(1));
+    object->setEnumeration(2, 2);
+    object->setNil(2);
+    QVERIFY(object->isNil(2));
+    QCOMPARE(object->enumeration(2), 0);
+    // Nil drops the object the field held.
+    const int before = Counted::alive;
+    object->setObject(3, itemWithCode(7));
+    QCOMPARE(Counted::alive, before + 1);
+    object->setNil(3);
+    QCOMPARE(Counted::alive, before);
+    QVERIFY(object->isNil(3));
+    object->setText(4, QString());
+    QVERIFY(!object->isNil(4));
+    object->setNil(4);
+    QVERIFY(object->isNil(4));
+}
+
+void TestSoapRuntime::nilArrayItems() {
+    auto list = RemotableArray::create(fixture().items, 3);
+    list->setObject(0, itemWithCode(1));
+    QVERIFY(!list->isNil(0));
+    QVERIFY(list->isNil(1)); // an empty object slot is nil
+    auto texts = RemotableArray::create(fixture().texts, 2);
+    texts->setNil(0);
+    texts->setText(1, QString());
+    QVERIFY(texts->isNil(0));
+    QVERIFY(!texts->isNil(1));
+    texts->setText(0, QStringLiteral("a"));
+    QVERIFY(!texts->isNil(0));
+    QVERIFY_THROWS_EXCEPTION(SoapError, texts->isNil(2));
 }
 
 void TestSoapRuntime::firstRegistrationWins() {

@@ -3,6 +3,9 @@
 #include <corvanta/soap/remotable.h>
 
 #include <QRegularExpression>
+#include <QTimeZone>
+
+#include <cstdlib>
 
 namespace corvanta::soap {
 
@@ -108,7 +111,48 @@ const Remotable::Slot& Remotable::slot(int field, ValueKind kind) const {
 Remotable::Slot& Remotable::slotForSet(int field, ValueKind kind) {
     Slot& s = const_cast<Slot&>(slot(field, kind));
     s.specified = true;
+    s.nil = false;
     return s;
+}
+
+bool Remotable::isNil(int field) const {
+    if (field < 0 || field >= fieldCount())
+        throw SoapError(QStringLiteral("Class %1 has no field %2").arg(m_class->name()).arg(field));
+    const Slot& s = m_slots[size_t(field)];
+    if (s.nil)
+        return true;
+    if (!isStored(field))
+        return false;
+    if (const auto* object = std::get_if<Remotable*>(&s.value))
+        return *object == nullptr;
+    if (const auto* items = std::get_if<RemotableArrayPtr>(&s.value))
+        return *items == nullptr;
+    return false;
+}
+
+void Remotable::setNil(int field) {
+    if (field < 0 || field >= fieldCount())
+        throw SoapError(QStringLiteral("Class %1 has no field %2").arg(m_class->name()).arg(field));
+    const FieldInfo& info = m_class->field(field);
+    if (!(info.flags() & FlagNillable))
+        throw SoapError(QStringLiteral("Field %1.%2 is not nillable").arg(m_class->name(), info.name()));
+    Slot& s = m_slots[size_t(field)];
+    if (auto* object = std::get_if<Remotable*>(&s.value)) {
+        Remotable* held = *object;
+        *object = nullptr;
+        delete held;
+    } else if (auto* items = std::get_if<RemotableArrayPtr>(&s.value)) {
+        // Slots first, as the destructor does, so items shared with another holder are freed once.
+        if (*items && info.isObjectArray()) {
+            for (int j = 0; j < (*items)->size(); ++j)
+                (*items)->takeObject(j).reset();
+        }
+        items->reset();
+    } else {
+        s.value = defaultValue(info.valueKind());
+    }
+    s.specified = true;
+    s.nil = true;
 }
 
 bool Remotable::isSpecified(int field) const {
@@ -199,6 +243,13 @@ std::unique_ptr<Remotable> Remotable::setObject(int field, std::unique_ptr<Remot
     return previous;
 }
 
+QByteArray Remotable::bytes(int field) const {
+    return std::get<QByteArray>(slot(field, ValueKind::Bytes).value);
+}
+void Remotable::setBytes(int field, const QByteArray& value) {
+    slotForSet(field, ValueKind::Bytes).value = value;
+}
+
 RemotableArrayPtr Remotable::array(int field) const {
     return std::get<RemotableArrayPtr>(slot(field, ValueKind::Array).value);
 }
@@ -245,6 +296,26 @@ void RemotableArray::resize(int size) {
     }
     while (int(m_items.size()) < size)
         m_items.push_back(defaultValue(m_itemKind));
+    m_nil.resize(m_items.size(), 0);
+}
+
+bool RemotableArray::isNil(int index) const {
+    if (m_itemKind == ValueKind::Bytes || index < 0 || index >= int(m_items.size()))
+        throw SoapError(QStringLiteral("Index %1 out of %2").arg(index).arg(m_type->name()));
+    if (m_nil[size_t(index)])
+        return true;
+    const auto* object = std::get_if<Remotable*>(&m_items[size_t(index)]);
+    return object && !*object;
+}
+
+void RemotableArray::setNil(int index) {
+    if (m_itemKind == ValueKind::Bytes || index < 0 || index >= int(m_items.size()))
+        throw SoapError(QStringLiteral("Index %1 out of %2").arg(index).arg(m_type->name()));
+    if (m_itemKind == ValueKind::Object)
+        takeObject(index).reset();
+    else
+        m_items[size_t(index)] = defaultValue(m_itemKind);
+    m_nil[size_t(index)] = 1;
 }
 
 const detail::Value& RemotableArray::item(int index, ValueKind kind) const {
@@ -258,7 +329,9 @@ const detail::Value& RemotableArray::item(int index, ValueKind kind) const {
 }
 
 detail::Value& RemotableArray::itemForSet(int index, ValueKind kind) {
-    return const_cast<detail::Value&>(item(index, kind));
+    detail::Value& value = const_cast<detail::Value&>(item(index, kind));
+    m_nil[size_t(index)] = 0;
+    return value;
 }
 
 QString RemotableArray::text(int index) const {
@@ -360,27 +433,118 @@ double XSDecimal::toDouble() const {
 
 XSDateTime::XSDateTime() : Remotable(staticClass()) {}
 
-XSDateTime::XSDateTime(const QDateTime& value) : Remotable(staticClass()), m_value(value) {}
+XSDateTime::XSDateTime(const QDateTime& value) : Remotable(staticClass()) {
+    setDateTime(value);
+}
 
 const RemotableClass* XSDateTime::staticClass() {
     return RuntimeState::instance().dateTimeClass;
 }
 
+QDateTime XSDateTime::dateTime() const {
+    if (!isValid())
+        return QDateTime();
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(m_ticks / 10'000));
+    switch (m_zone) {
+    case Zone::Utc:
+        return QDateTime(m_date, time, QTimeZone::utc());
+    case Zone::Offset:
+        return QDateTime(m_date, time, QTimeZone(m_offset));
+    case Zone::None:
+        break;
+    }
+    return QDateTime(m_date, time);
+}
+
+void XSDateTime::setDateTime(const QDateTime& value) {
+    if (!value.isValid()) {
+        m_date = QDate();
+        m_ticks = 0;
+        m_zone = Zone::None;
+        m_offset = 0;
+        return;
+    }
+    const qint64 ticks = qint64(value.time().msecsSinceStartOfDay()) * 10'000;
+    switch (value.timeSpec()) {
+    case Qt::UTC:
+        setValue(value.date(), ticks, Zone::Utc);
+        break;
+    case Qt::OffsetFromUTC:
+    case Qt::TimeZone:
+        setValue(value.date(), ticks, Zone::Offset, value.offsetFromUtc());
+        break;
+    case Qt::LocalTime:
+        setValue(value.date(), ticks);
+        break;
+    }
+}
+
+void XSDateTime::setValue(QDate date, qint64 ticksOfDay, Zone zone, int offsetSeconds) {
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        throw SoapError(
+            QStringLiteral("Date-time out of the years 1 to 9999: %1").arg(date.toString(Qt::ISODate)));
+    if (ticksOfDay < 0 || ticksOfDay >= ticksPerDay)
+        throw SoapError(QStringLiteral("Time of day out of range: %1").arg(ticksOfDay));
+    if (zone == Zone::Offset &&
+        (offsetSeconds < -14 * 3600 || offsetSeconds > 14 * 3600 || offsetSeconds % 60))
+        throw SoapError(QStringLiteral("Zone offset out of range: %1 s").arg(offsetSeconds));
+    m_date = date;
+    m_ticks = ticksOfDay;
+    m_zone = zone;
+    m_offset = zone == Zone::Offset ? offsetSeconds : 0;
+}
+
 QString XSDateTime::text() const {
-    if (!m_value.isValid())
+    if (!isValid())
         return QString();
-    return m_value.toString(m_value.time().msec() ? Qt::ISODateWithMs : Qt::ISODate);
+    const qint64 seconds = m_ticks / 10'000'000;
+    const int fraction = int(m_ticks % 10'000'000);
+    QString out =
+        QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", m_date.year(), m_date.month(), m_date.day(),
+                          int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60));
+    if (fraction) {
+        QString digits = QString::asprintf("%07d", fraction);
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        out += QLatin1Char('.') + digits;
+    }
+    if (m_zone == Zone::Utc) {
+        out += QLatin1Char('Z');
+    } else if (m_zone == Zone::Offset) {
+        const int minutes = std::abs(m_offset) / 60;
+        out += QString::asprintf("%c%02d:%02d", m_offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    }
+    return out;
 }
 
 void XSDateTime::setText(const QString& text) {
-    static const QRegularExpression lexical(
-        QStringLiteral("^-?\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(\\.\\d+)?(Z|[+-]\\d{2}:\\d{2})?$"));
+    static const QRegularExpression lexical(QStringLiteral(
+        "^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d+))?(Z|([+-])(\\d{2}):(\\d{2}))?$"));
     const QString trimmed = text.trimmed();
-    const QDateTime value =
-        lexical.match(trimmed).hasMatch() ? QDateTime::fromString(trimmed, Qt::ISODateWithMs) : QDateTime();
-    if (!value.isValid())
+    const QRegularExpressionMatch m = lexical.match(trimmed);
+    const auto number = [&](int group) { return m.capturedView(group).toInt(); };
+    const QDate date = m.hasMatch() ? QDate(number(1), number(2), number(3)) : QDate();
+    const int hour = m.hasMatch() ? number(4) : 99, minute = m.hasMatch() ? number(5) : 99;
+    const int second = m.hasMatch() ? number(6) : 99;
+    if (!date.isValid() || number(1) < 1 || hour > 23 || minute > 59 || second > 59)
         throw SoapError(QStringLiteral("Not a date-time: \"%1\"").arg(text));
-    m_value = value;
+    const QString fraction = (m.captured(7) + QStringLiteral("0000000")).left(7);
+    const qint64 ticks = ((qint64(hour) * 60 + minute) * 60 + second) * 10'000'000 + fraction.toLongLong();
+    Zone zone = Zone::None;
+    int offset = 0;
+    if (m.captured(8) == QLatin1String("Z")) {
+        zone = Zone::Utc;
+    } else if (m.capturedLength(8)) {
+        zone = Zone::Offset;
+        offset = (number(10) * 60 + number(11)) * 60 * (m.captured(9) == QLatin1String("-") ? -1 : 1);
+        if (number(11) > 59)
+            throw SoapError(QStringLiteral("Not a date-time: \"%1\"").arg(text));
+    }
+    try {
+        setValue(date, ticks, zone, offset);
+    } catch (const SoapError&) {
+        throw SoapError(QStringLiteral("Not a date-time: \"%1\"").arg(text));
+    }
 }
 
 } // namespace corvanta::soap

@@ -106,6 +106,11 @@ RemotableClass* RemotableClass::define(const QString& name, const RemotableClass
     return cls;
 }
 
+std::unique_ptr<RemotableClass> RemotableClass::makeStandalone(const QString& name, const QString& unitName) {
+    return std::unique_ptr<RemotableClass>(
+        new RemotableClass(name, nullptr, unitName, StoredPolicy::SpecifiedFlags));
+}
+
 void RemotableClass::addField(const QString& name, const TypeInfo* type, int flags) {
     if (!type || type->kind() == TypeKind::Interface)
         throw SoapError(QStringLiteral("Field %1.%2 needs a value type").arg(this->name(), name));

@@ -44,6 +44,11 @@ public:
     bool isSpecified(int field) const;
     //! Whether the field is written: its specified flag, or always for classes without specified flags.
     bool isStored(int field) const;
+    //! True when the field holds nil: set so through setNil(), or an object or array field set to null.
+    bool isNil(int field) const;
+    //! Marks a nillable field specified and nil (written as xsi:nil); a value the field held is dropped and
+    //! an object it held is freed. Throws SoapError for a field that is not nillable.
+    void setNil(int field);
 
     // Getters and setters throw SoapError on a field of another kind; setters mark the field specified.
     //! The value of a text field.
@@ -81,6 +86,10 @@ public:
     //! Stores the object, which this object owns from then on; the object held before is not freed here
     //! but handed back to the caller. Throws SoapError when the object's class does not fit the field.
     std::unique_ptr<Remotable> setObject(int field, std::unique_ptr<Remotable> value);
+    //! The bytes of a byte-stream field.
+    QByteArray bytes(int field) const;
+    //! Sets a byte-stream field (sent as base64).
+    void setBytes(int field, const QByteArray& value);
     //! The array held by an array field (shared), or null.
     RemotableArrayPtr array(int field) const;
     //! Shares the array (not copied); throws SoapError when the array's type does not fit the field.
@@ -90,6 +99,7 @@ private:
     struct Slot {
         detail::Value value;
         bool specified = false;
+        bool nil = false;
     };
     const Slot& slot(int field, ValueKind kind) const;
     Slot& slotForSet(int field, ValueKind kind);
@@ -145,6 +155,10 @@ public:
     QByteArray bytes() const;
     //! Sets the bytes of a byte stream.
     void setBytes(const QByteArray& value);
+    //! True for a nil item: set so through setNil(), or an empty object slot.
+    bool isNil(int index) const;
+    //! Makes an item nil (written as xsi:nil); an object in the slot is freed.
+    void setNil(int index);
 
 private:
     const detail::Value& item(int index, ValueKind kind) const;
@@ -153,6 +167,7 @@ private:
     const ArrayType* m_type;
     ValueKind m_itemKind;
     std::vector<detail::Value> m_items;
+    std::vector<char> m_nil;
     QByteArray m_bytes;
 };
 
@@ -176,26 +191,50 @@ private:
     QString m_text;
 };
 
-//! The runtime's date-time value: an XML Schema dateTime with or without a time zone.
+//! The runtime's date-time value: an XML Schema dateTime of years 1 to 9999 with 100 ns precision and its
+//! zone as written: none, "Z" or an offset.
 class XSDateTime : public Remotable {
 public:
+    //! How the zone of a value was given.
+    enum class Zone { None, Utc, Offset };
+    //! Ticks of 100 ns in a day.
+    static constexpr qint64 ticksPerDay = 864'000'000'000;
+
     //! An invalid (unset) date-time.
     XSDateTime();
-    //! The given date-time; its time zone decides the offset written.
+    //! The given date-time; its time zone decides the zone written.
     explicit XSDateTime(const QDateTime& value);
     //! The runtime's class of date-times.
     static const RemotableClass* staticClass();
-    //! The value.
-    QDateTime dateTime() const { return m_value; }
-    //! Sets the value.
-    void setDateTime(const QDateTime& value) { m_value = value; }
-    //! The XML Schema text ("2024-03-01T08:30:00", with "Z" or an offset when the value has a zone).
+    //! True once a value was set.
+    bool isValid() const { return m_date.isValid(); }
+    //! The value to the millisecond, in its zone (local time for a value without zone).
+    QDateTime dateTime() const;
+    //! Sets the value to the millisecond; UTC gives "Z", an offset or a time zone gives an offset, local time
+    //! no zone. Throws SoapError outside years 1 to 9999.
+    void setDateTime(const QDateTime& value);
+    //! Sets the value from its parts; ticks are 100 ns since midnight. Throws SoapError when out of range.
+    void setValue(QDate date, qint64 ticksOfDay, Zone zone = Zone::None, int offsetSeconds = 0);
+    //! The date.
+    QDate date() const { return m_date; }
+    //! 100 ns ticks since midnight.
+    qint64 ticksOfDay() const { return m_ticks; }
+    //! The zone as given.
+    Zone zone() const { return m_zone; }
+    //! The offset from UTC in seconds when zone() is Offset (0 otherwise).
+    int offsetSeconds() const { return m_offset; }
+    //! The XML Schema text as the services write it: "2024-03-01T08:30:00", the fraction to 100 ns without
+    //! trailing zeros, then "Z" or an offset when the value has a zone; empty when unset.
     QString text() const;
-    //! Parses an XML Schema dateTime text; throws SoapError when it is not one.
+    //! Parses an XML Schema dateTime text; digits past the seventh of a fraction are dropped (never rounded
+    //! into the next second). Throws SoapError, keeping the value, when it is not one of years 1 to 9999.
     void setText(const QString& text);
 
 private:
-    QDateTime m_value;
+    QDate m_date;
+    qint64 m_ticks = 0;
+    Zone m_zone = Zone::None;
+    int m_offset = 0;
 };
 
 } // namespace corvanta::soap

@@ -143,6 +143,9 @@ public:
     //! Makes a class owned by the runtime. A derived class inherits its parent's fields and policy.
     static RemotableClass* define(const QString& name, const RemotableClass* parent, const QString& unitName,
                                   StoredPolicy policy = StoredPolicy::SpecifiedFlags);
+    //! Makes a class the caller owns and registers nowhere (an operation's parameter list, for one call);
+    //! it must outlive its objects.
+    static std::unique_ptr<RemotableClass> makeStandalone(const QString& name, const QString& unitName);
 
     //! Appends a field; fields are declared before the first object of the class is made.
     //! Throws SoapError when type holds no value (an interface).
