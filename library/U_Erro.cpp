@@ -3,10 +3,14 @@
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 #include "ui_U_Erro.h"
 
+#include <corvanta/core/outputfile.h>
 #include <corvanta/db/query.h>
+#include <corvanta/report/error.h>
+#include <corvanta/textprint/document.h>
 #include <corvanta/ui/application.h>
 #include <corvanta/ui/guard.h>
 #include <corvanta/ui/messagebox.h>
+#include <corvanta/xlsx/workbook.h>
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +38,26 @@ void executar(const QString& sql) {
 }
 
 } // namespace
+
+QString TF_Erro::causaPropria(std::exception_ptr E, const QString& bruta) {
+    try {
+        std::rethrow_exception(E);
+    } catch (const report::PrinterError&) {
+        return QStringLiteral("Não foi possível imprimir.\r\n") + bruta;
+    } catch (const textprint::TextPrintError&) {
+        return QStringLiteral("Não foi possível imprimir.\r\n") + bruta;
+    } catch (const report::OutputFileError&) {
+        return QStringLiteral("Não foi possível gravar o arquivo.\r\n") + bruta;
+    } catch (const core::FileError&) {
+        return QStringLiteral("Não foi possível gravar o arquivo.\r\n") + bruta;
+    } catch (const xlsx::XlsxError&) {
+        return QStringLiteral("Não foi possível gravar o arquivo.\r\n") + bruta;
+    } catch (const report::ReportError&) {
+        return QStringLiteral("Não foi possível gerar o relatório.\r\n") + bruta;
+    } catch (...) {
+    }
+    return {};
+}
 
 TF_Erro::TF_Erro(QWidget* parent) : ui::Form(parent), ui(std::make_unique<Ui::TF_Erro>()) {
     iniciarRecursosErro();
@@ -74,8 +98,11 @@ void TF_Erro::Translate(QObject*, std::exception_ptr E) {
     QString bruta;
     try {
         bruta = ui::exceptionMessage(E);
+        const QString propria = causaPropria(E, bruta);
         if (bruta.contains(QLatin1String("CTB_ONLINE"), Qt::CaseSensitive))
             tratarInconsistenciaContabil(bruta);
+        else if (!propria.isEmpty())
+            exibir(propria, bruta);
         else
             traduzirErroComum(bruta);
     } catch (...) {

@@ -40,10 +40,16 @@ public:
     QString sMensagemTecnica;
 
     //! The exception handler. A raw message holding "CTB_ONLINE" has the server record the
-    //! accounting inconsistencies, shows them in the inconsistency report and clears them again;
-    //! any other is translated by queno.pkg_erro.mensagem_erro and shown modally. Never throws: when
-    //! its own statements fail, the raw message is shown instead of the translation.
+    //! accounting inconsistencies, shows them in the inconsistency report and clears them again.
+    //! A failure that is not the database's (causaPropria()) is shown as what it is; any other is
+    //! translated by queno.pkg_erro.mensagem_erro and shown modally. Never throws: when its own
+    //! statements fail, the raw message is shown instead of the translation.
     void Translate(QObject* Sender, std::exception_ptr E);
+    //! What the dialog says of a failure that is not the database's own error, whose translation would
+    //! blame the database: a printer ("Não foi possível imprimir."), a file ("Não foi possível gravar o
+    //! arquivo."), a report that cannot run, each followed by the failure's own message. Empty for
+    //! everything else, the database's errors (a lock among them), which the database translates.
+    static QString causaPropria(std::exception_ptr E, const QString& bruta);
     //! The text of Memo1 as its lines give it: every line ended by CR LF ("" when empty).
     QString textoMemo() const;
 

@@ -9,6 +9,7 @@
 #include <corvanta/report/datasource.h>
 #include <corvanta/report/report.h>
 #include <corvanta/ui/guard.h>
+#include <corvanta/ui/printdialog.h>
 
 #include <QAbstractItemView>
 #include <QAbstractTableModel>
@@ -175,6 +176,16 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     applyButtonLook(B_Imprime);
     B_Imprime->setIcon(style()->standardIcon(QStyle::SP_DriveFDIcon));
     addToToolBar(B_Imprime, Panel_Separator_1);
+    // Besides paper, the report goes to a PDF file: to send to the accountant, or where no printer is.
+    B_Pdf = new QToolButton(this);
+    B_Pdf->setObjectName(QStringLiteral("B_Pdf"));
+    B_Pdf->setText(QStringLiteral("&PDF"));
+    B_Pdf->setToolTip(QStringLiteral("Gravar o relatório em um arquivo PDF"));
+    B_Pdf->setToolButtonStyle(B_Imprime->toolButtonStyle());
+    B_Pdf->setFont(B_Imprime->font());
+    applyButtonLook(B_Pdf);
+    B_Pdf->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    addToToolBar(B_Pdf, Panel_Separator_1);
 
     Q_Inconsistencia = std::make_unique<db::Query>(QStringLiteral("Data_Base"));
     Q_Inconsistencia->setSql(kSqlInconsistencia);
@@ -211,11 +222,14 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
     Relatorio = std::make_unique<report::Report>();
     Relatorio->load(kLayoutRelatorio);
+    // What the user sees of the report outside its pages: the print job, the PDF's title and file.
+    Relatorio->setName(QStringLiteral("Relação Inconsistências Contabilização"));
     Q_Relatorio = std::make_unique<report::QueryDataSource>(*Q_Inconsistencia);
     Relatorio->setDataSource(Q_Relatorio.get());
     Relatorio->beforePrint = [this] { RelatorioBeforePrint(this); };
 
     ui::connectGuarded(B_Imprime, &QToolButton::clicked, this, [this] { B_ImprimeClick(B_Imprime); });
+    ui::connectGuarded(B_Pdf, &QToolButton::clicked, this, [this] { B_PdfClick(B_Pdf); });
     atualizarGrade();
 }
 
@@ -251,6 +265,15 @@ void TF_ProcessarContabilizacaoInconsistencia::atualizarGrade() {
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(QObject*) {
     Relatorio->setDeviceType(QStringLiteral("Printer"));
+    Relatorio->print();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::B_PdfClick(QObject*) {
+    const QString arquivo = ui::askPdfFile(Relatorio->name(), this);
+    if (arquivo.isEmpty())
+        return;
+    Relatorio->setDeviceType(QStringLiteral("PDFFile"));
+    Relatorio->setTextFileName(arquivo);
     Relatorio->print();
 }
 

@@ -38,6 +38,8 @@ public:
     QAbstractTableModel* DS_Inconsistencia;
     QFrame* ToolButton1;
     QToolButton* B_Imprime;
+    //! "&PDF": writes the report to a PDF file the user chooses.
+    QToolButton* B_Pdf;
     //! The report, loaded from its layout file; initial device "Screen".
     std::unique_ptr<report::Report> Relatorio;
     //! The report's data pipeline on Q_Inconsistencia.
@@ -56,6 +58,9 @@ public:
 public slots:
     //! Prints the report on the "Printer" device (after the print dialog).
     void B_ImprimeClick(QObject* Sender);
+    //! Asks for a file (proposed in the last PDF folder, named after the report) and writes the report
+    //! there on the "PDFFile" device.
+    void B_PdfClick(QObject* Sender);
 
 protected:
     void FormCreate(QObject* Sender) override;

@@ -102,6 +102,9 @@ RelatorioTabelaPreco::RelatorioTabelaPreco()
     iniciarRecursosTabelaPreco();
     consulta_->setSql(sqlRelatorio());
     relatorio_->load(kRecursos + QStringLiteral("Relatorio.xml"));
+    // The report's name is what the user sees of it outside the page: the PDF's title, the print job,
+    // the file a print to PDF proposes.
+    relatorio_->setName(QStringLiteral("Relatório Múltiplas Tabelas de Preço"));
     relatorio_->setDataSource(pipeline_.get());
     // Printing to a file is allowed; the file offered first is a PDF.
     relatorio_->setAllowPrintToFile(true);

@@ -7,6 +7,7 @@
 #include "search/C_PesquisaGlobal5.h"
 #include "ui_U_RTabelaPrecoMultiplas.h"
 
+#include <corvanta/core/outputfile.h>
 #include <corvanta/core/variant.h>
 #include <corvanta/db/query.h>
 #include <corvanta/report/report.h>
@@ -99,8 +100,10 @@ TF_RTabelaPrecoMultiplas::TF_RTabelaPrecoMultiplas(QWidget* parent)
     btnAlmoxarifado->setFocusPolicy(Qt::NoFocus);
     connectGuarded(btnAlmoxarifado, &QToolButton::clicked, this,
                    [this] { btnAlmoxarifadoClick(btnAlmoxarifado); });
-    connectGuarded(edtAlmoxarifado, &TNumEdit::OnExit, this,
-                   [this] { edtAlmoxarifadoExit(edtAlmoxarifado); });
+    connectGuarded(edtAlmoxarifado, &TNumEdit::OnExit, this, [this] {
+        saidaDoCampo(edtAlmoxarifado, razaoSaidaAlmoxarifado_,
+                     [this] { edtAlmoxarifadoExit(edtAlmoxarifado); });
+    });
     connectGuarded(edtAlmoxarifado, &TNumEdit::OnKeyDown, this,
                    [this](int& key, Qt::KeyboardModifiers shift) {
                        edtAlmoxarifadoKeyDown(edtAlmoxarifado, key, shift);
@@ -208,6 +211,8 @@ void TF_RTabelaPrecoMultiplas::carregarEmpresas() {
 
 void TF_RTabelaPrecoMultiplas::FormShow(QObject* Sender) {
     TF_Print_Form5::FormShow(Sender);
+    // The user starts at the first filter, not on a tool bar button.
+    cmbEmpresa->setFocus(Qt::OtherFocusReason);
     TempDir = corvanta::reports::pastaTemporariaUsuario();
     carregarEmpresas();
     // A current company that is not listed leaves the combo empty and the first company current.
@@ -274,11 +279,10 @@ void TF_RTabelaPrecoMultiplas::FormClose(QObject*, bool& fechar) {
     valores.append({QStringLiteral("ORDEM"), QString::number(itemIndex(rgOrdenacao))});
     try {
         if (TempDir.isEmpty())
-            throw std::runtime_error(
+            throw corvanta::core::FileError(
                 QStringLiteral("Não foi possível gravar os filtros em %1: a pasta temporária do usuário não "
                                "pôde ser criada ou não é privada.")
-                    .arg(QDir::tempPath())
-                    .toStdString());
+                    .arg(QDir::tempPath()));
         corvanta::reports::gravarSecaoIni(arquivoFiltros(), kSecaoFiltros, valores);
         falhouAoGravar_ = false;
     } catch (...) {
@@ -293,6 +297,8 @@ void TF_RTabelaPrecoMultiplas::FormClose(QObject*, bool& fechar) {
 // The print form previews keys through an application-wide filter, so the table edits' events all pass
 // here without a filter of their own.
 bool TF_RTabelaPrecoMultiplas::guardedEventFilter(QObject* watched, QEvent* e) {
+    if (watched == edtAlmoxarifado && e->type() == QEvent::FocusOut)
+        razaoSaidaAlmoxarifado_ = static_cast<QFocusEvent*>(e)->reason();
     for (int i = 0; i < corvanta::reports::kNumeroTabelas; ++i) {
         if (watched != edtTabela[i])
             continue;
@@ -300,7 +306,7 @@ bool TF_RTabelaPrecoMultiplas::guardedEventFilter(QObject* watched, QEvent* e) {
             const auto razao = static_cast<QFocusEvent*>(e)->reason();
             // Leaving the window or opening a menu is not leaving the field.
             if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
-                edtTabelaExit(i, edtTabela[i]);
+                saidaDoCampo(edtTabela[i], razao, [this, i] { edtTabelaExit(i, edtTabela[i]); });
         } else if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             int key = k->key();
@@ -311,6 +317,20 @@ bool TF_RTabelaPrecoMultiplas::guardedEventFilter(QObject* watched, QEvent* e) {
         break;
     }
     return TF_Print_Form5::guardedEventFilter(watched, e);
+}
+
+void TF_RTabelaPrecoMultiplas::saidaDoCampo(QWidget* campo, Qt::FocusReason razao,
+                                            const std::function<void()>& verifica) {
+    try {
+        verifica();
+    } catch (const corvanta::ui::Abort&) {
+        // The message was shown; the move that left the field is what stops.
+        const bool movidoPeloUsuario = razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason ||
+                                       razao == Qt::MouseFocusReason || razao == Qt::ShortcutFocusReason;
+        if (movidoPeloUsuario && campo->isVisible())
+            campo->setFocus(razao);
+        throw;
+    }
 }
 
 void TF_RTabelaPrecoMultiplas::edtAlmoxarifadoExit(QObject*) {

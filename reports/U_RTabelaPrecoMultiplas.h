@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -105,12 +106,18 @@ private:
     void carregarEmpresas();
     void restaurarFiltros();
     QString arquivoFiltros() const;
+    //! Runs a field's exit check; when it stops the action (a code that does not exist), the focus
+    //! goes back to the field if the user moved it (Tab, Enter, a click on another field). A preview or
+    //! print button takes the focus with OtherFocusReason and still runs.
+    void saidaDoCampo(QWidget* campo, Qt::FocusReason razao, const std::function<void()>& verifica);
 
     std::unique_ptr<Ui::TF_RTabelaPrecoMultiplas> ui;
     std::unique_ptr<corvanta::reports::RelatorioTabelaPreco> relatorio_;
     std::vector<Empresa> empresas_;
     int linhaEmpresa_ = -1;
     bool falhouAoGravar_ = false;
+    // Why the warehouse field lost the focus: its exit handler is a signal that does not say.
+    Qt::FocusReason razaoSaidaAlmoxarifado_ = Qt::OtherFocusReason;
 };
 
 //! The form being shown by the export; empty when none.

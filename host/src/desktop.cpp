@@ -35,6 +35,27 @@ QString nomeIdioma(int idioma) {
     }
 }
 
+QString tituloCaixaHost(ui::MsgType tipo) {
+    switch (tipo) {
+    case ui::MsgType::Warning:
+        return QStringLiteral("Aviso");
+    case ui::MsgType::Error:
+        return QStringLiteral("Erro");
+    case ui::MsgType::Confirmation:
+        return QStringLiteral("Confirmação");
+    case ui::MsgType::Information:
+    case ui::MsgType::Custom:
+        break;
+    }
+    return QStringLiteral("Informação");
+}
+
+ui::ModalResult caixaHost(const QString& texto, ui::MsgType tipo, QWidget* pai, ui::MsgButtons botoes) {
+    ui::MessageBoxRequest pedido = ui::messageBoxRequest(texto, tipo, botoes);
+    pedido.caption = tituloCaixaHost(tipo);
+    return ui::showMessageBox(pedido, pai);
+}
+
 bool instalaTraducoesQt(int idioma) {
     static std::unique_ptr<QTranslator> qtbase;
     const QString locale = idioma == 2   ? QStringLiteral("es")
@@ -66,7 +87,7 @@ int executaDesktop(const QStringList& args, QTextStream& out, QTextStream& err,
     auto falha = [&](const QString& texto, int rc) {
         err << texto << "\n";
         if (tela)
-            ui::messageDlg(texto, ui::MsgType::Error, ui::MsgButton::OK);
+            caixaHost(texto, ui::MsgType::Error);
         return rc;
     };
     const QString path = QFileInfo(o.value(QStringLiteral("db"))).absoluteFilePath();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <corvanta/ui/messagebox.h>
+
 #include <QStringList>
 #include <QTextStream>
 
@@ -23,5 +25,14 @@ QString nomeIdioma(int idioma);
 //! Loads Qt's own translations (buttons and dialogs) for a language number (1 Portuguese of Brazil,
 //! 2 Spanish, 3 English), replacing the ones loaded before. False when the files are not installed.
 bool instalaTraducoesQt(int idioma);
+
+//! The caption of one of the host's own message boxes: "Informação", "Aviso", "Erro", "Confirmação".
+QString tituloCaixaHost(ui::MsgType tipo);
+
+//! Shows one of the host's own message boxes. The host speaks Portuguese, whatever language the library
+//! was bound with, so its boxes carry Portuguese captions (tituloCaixaHost()); the library's boxes keep
+//! theirs. Returns the button pressed.
+ui::ModalResult caixaHost(const QString& texto, ui::MsgType tipo, QWidget* pai = nullptr,
+                          ui::MsgButtons botoes = ui::MsgButton::OK);
 
 } // namespace corvanta::host

@@ -4,6 +4,8 @@
 #include "desktop.h"
 #include "host_commands.h"
 
+#include <corvanta/ui/guardedapplication.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -27,7 +29,8 @@ int main(int argc, char** argv) {
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", dir);
     }
-    QApplication app(argc, argv);
+    // No exception a window's handler lets escape may end the host: it goes to the error dialog.
+    corvanta::ui::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("corvanta-host"));
     // Qt's own dialogs (print, files, buttons) speak the plants' language from the start.
     corvanta::host::instalaTraducoesQt(1);

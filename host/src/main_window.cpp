@@ -80,6 +80,18 @@ JanelaPrincipal::JanelaPrincipal(const ParametrosJanela& parametros, QWidget* pa
 
     carregaBiblioteca();
     atualizaStatus();
+    if (grupoEmpresas_->actions().isEmpty()) {
+        // Said once the window is up: otherwise the user meets an empty Empresa menu and reports that find
+        // nothing, with no word why.
+        QTimer::singleShot(0, this, [this] {
+            caixaHost(
+                QStringLiteral("O usuário %1 não tem permissão para nenhuma empresa: o menu Empresa fica "
+                               "vazio e os relatórios não encontram tabelas nem almoxarifados. Peça ao "
+                               "administrador do sistema acesso a uma empresa.")
+                    .arg(parametros_.user),
+                ui::MsgType::Warning, this);
+        });
+    }
 }
 
 JanelaPrincipal::~JanelaPrincipal() {
@@ -193,7 +205,7 @@ void JanelaPrincipal::montaCentro() {
 }
 
 void JanelaPrincipal::mostraFalha(const QString& texto) {
-    ui::messageDlg(texto, ui::MsgType::Error, ui::MsgButton::OK, ui::MsgButton::None, this);
+    caixaHost(texto, ui::MsgType::Error, this);
 }
 
 void JanelaPrincipal::carregaBiblioteca() {
@@ -361,10 +373,10 @@ void JanelaPrincipal::contabilizaNota() {
     q.open();
     if (q.eof()) {
         q.close();
-        ui::messageDlg(QStringLiteral("Nota de saída %1 não encontrada na empresa %2.")
-                           .arg(numero)
-                           .arg(core::floatToStr(parametros_.empresa)),
-                       ui::MsgType::Warning, ui::MsgButton::OK, ui::MsgButton::None, this);
+        caixaHost(QStringLiteral("Nota de saída %1 não encontrada na empresa %2.")
+                      .arg(numero)
+                      .arg(core::floatToStr(parametros_.empresa)),
+                  ui::MsgType::Warning, this);
         return;
     }
     const qint64 sequencial = q.field(0).asInteger();
@@ -382,8 +394,7 @@ void JanelaPrincipal::contabiliza(qint64 sequencial) {
         ui::Application::instance().handleException(falha);
         return;
     }
-    ui::messageDlg(QStringLiteral("Nota contabilizada sem inconsistências."), ui::MsgType::Information,
-                   ui::MsgButton::OK, ui::MsgButton::None, this);
+    caixaHost(QStringLiteral("Nota contabilizada sem inconsistências."), ui::MsgType::Information, this);
 }
 
 void JanelaPrincipal::abreConsultaSql() {

@@ -1,5 +1,6 @@
 #include "sql_console.h"
 
+#include "desktop.h"
 #include "query_model.h"
 
 #include <corvanta/db/error.h>
@@ -95,11 +96,11 @@ bool ConsoleSql::executa() {
         // The database's own words, as the user needs them to mend the statement.
         const QString mensagem = e.message();
         situacao_->setText(QStringLiteral("Erro: %1").arg(mensagem));
-        ui::messageDlg(mensagem, ui::MsgType::Error, ui::MsgButton::OK, ui::MsgButton::None, this);
+        caixaHost(mensagem, ui::MsgType::Error, this);
     } catch (...) {
         const QString mensagem = ui::exceptionMessage(std::current_exception());
         situacao_->setText(QStringLiteral("Erro: %1").arg(mensagem));
-        ui::messageDlg(mensagem, ui::MsgType::Error, ui::MsgButton::OK, ui::MsgButton::None, this);
+        caixaHost(mensagem, ui::MsgType::Error, this);
     }
     modelo_->limpa();
     return false;

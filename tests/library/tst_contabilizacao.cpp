@@ -5,6 +5,9 @@
 #include "../pdf_text.h"
 #include "demo_fixture.h"
 
+#include "modal_answerer.h"
+
+#include <library/U_Erro.h>
 #include <library/U_ProcessarContabilizacaoInconsistencia.h>
 
 #include <corvanta/core/format.h>
@@ -23,10 +26,14 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -44,6 +51,11 @@ QString textoImpresso(const report::Document& doc, const QString& component) {
             parts << p->text;
     return parts.join(QLatin1Char(' '));
 }
+
+// The user's settings (the last PDF folder) of this test live in a folder of its own, set before anything
+// reads them.
+QTemporaryDir g_configuracao;
+const bool g_configuracaoDefinida = qputenv("XDG_CONFIG_HOME", g_configuracao.path().toLocal8Bit());
 
 } // namespace
 
@@ -65,6 +77,8 @@ private slots:
     void headerTexts();
     void printsOnPrinter();
     void printCancelledPrintsNothing();
+    void printWithoutPrinterSaysSoInTheErrorDialog();
+    void pdfButtonWritesTheReportWhereTheUserChose();
 
 private:
     //! Runs SQL of the embedded database itself, as the demo's own tools would.
@@ -97,6 +111,7 @@ void TestContabilizacao::init() {
 
 void TestContabilizacao::cleanup() {
     ui::setPrintDialogResponder({});
+    ui::setPdfFileResponder({});
     delete F_ProcessarContabilizacaoInconsistencia;
     QVERIFY(!F_ProcessarContabilizacaoInconsistencia);
     dataBase_.reset();
@@ -316,6 +331,78 @@ void TestContabilizacao::printCancelledPrintsNothing() {
     f->B_Imprime->click();
     QCOMPARE(chamadas, 1);
     QVERIFY(!QFile::exists(arquivo));
+}
+
+// Imprime on a machine without a printer: the error dialog names the printer, not the database.
+void TestContabilizacao::printWithoutPrinterSaysSoInTheErrorDialog() {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("this machine has a printer installed");
+    inserir(1, QStringLiteral("2026-12-01T00:00:00"), 13, QStringLiteral("NOTA FISCAL DE SAÍDA"),
+            QStringLiteral("NF 1013"), QStringLiteral("Natureza de operação 5949 sem conta contábil."));
+    // The user confirms the print dialog, which had no printer to offer.
+    ui::setPrintDialogResponder([](const ui::PrintDialogRequest&) { return true; });
+    TF_Erro erro;
+    ui::Application::instance().setExceptionHandler(
+        [&erro](std::exception_ptr e) { erro.Translate(nullptr, e); });
+    QStringList mostrado;
+    ModalAnswerer answerer([&](QWidget* w) {
+        if (w == &erro) {
+            mostrado << erro.Memo1->toPlainText();
+            erro.SpeedButton1->click();
+        } else {
+            w->close();
+        }
+    });
+    auto* f = criar();
+    f->B_Imprime->click();
+    ui::Application::instance().setExceptionHandler({});
+    QCOMPARE(mostrado.size(), 1);
+    QVERIFY2(mostrado[0].startsWith(
+                 QStringLiteral("Não foi possível imprimir.\nNenhuma impressora está instalada")),
+             qPrintable(mostrado[0]));
+    QVERIFY(!mostrado[0].contains(QStringLiteral("banco de dados")));
+}
+
+// The PDF button: the file proposed is named after the report in the folder chosen last, the report is
+// written there with its title, and the folder is remembered for the next time.
+void TestContabilizacao::pdfButtonWritesTheReportWhereTheUserChose() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QSKIP("poppler-utils not installed");
+    inserir(1, QStringLiteral("2026-12-01T00:00:00"), 13, QStringLiteral("NOTA FISCAL DE SAÍDA"),
+            QStringLiteral("NF 1013"), QStringLiteral("Natureza de operação 5949 sem conta contábil."));
+    QTemporaryDir pasta;
+    QStringList propostos;
+    const QString escolhido = pasta.filePath(QStringLiteral("inconsistencias-dezembro"));
+    ui::setPdfFileResponder([&](const QString& proposto) {
+        propostos << proposto;
+        return escolhido;
+    });
+    auto* f = criar();
+    f->show();
+    QVERIFY(f->B_Pdf->isVisible());
+    QCOMPARE(f->B_Pdf->text(), QStringLiteral("&PDF"));
+    f->B_Pdf->click();
+    QCOMPARE(propostos.size(), 1);
+    QCOMPARE(QFileInfo(propostos[0]).fileName(),
+             QStringLiteral("Relação Inconsistências Contabilização.pdf"));
+    const QString arquivo = escolhido + QStringLiteral(".pdf");
+    const QString texto = pdfText(arquivo);
+    QVERIFY2(texto.contains(QStringLiteral("NF 1013")), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("Relação Inconsistências Contabilização")), qPrintable(texto));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {arquivo});
+    QVERIFY(info.waitForFinished(60000));
+    const QString saida = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(saida.contains(
+                 QRegularExpression(QStringLiteral("Title:\\s+Relação Inconsistências Contabilização\n"))),
+             qPrintable(saida));
+    // The next time starts in the folder chosen now, even in another run of the program.
+    f->B_Pdf->click();
+    QCOMPARE(propostos.size(), 2);
+    QCOMPARE(QFileInfo(propostos[1]).absolutePath(), QFileInfo(pasta.path()).absoluteFilePath());
+    ui::setPdfFileResponder({});
+    QCOMPARE(QFileInfo(ui::suggestedPdfPath(QStringLiteral("x"))).absolutePath(),
+             QFileInfo(pasta.path()).absoluteFilePath());
 }
 
 QTEST_MAIN(TestContabilizacao)

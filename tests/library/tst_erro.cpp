@@ -10,11 +10,14 @@
 #include <library/U_Erro.h>
 #include <library/U_ProcessarContabilizacaoInconsistencia.h>
 
+#include <corvanta/core/outputfile.h>
 #include <corvanta/core/variant.h>
 #include <corvanta/db/database.h>
 #include <corvanta/db/error.h>
 #include <corvanta/db/query.h>
 #include <corvanta/db/sqlite.h>
+#include <corvanta/report/error.h>
+#include <corvanta/textprint/document.h>
 #include <corvanta/ui/application.h>
 #include <corvanta/ui/messagebox.h>
 
@@ -51,6 +54,8 @@ std::exception_ptr erro(const QString& mensagem) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::exception_ptr)
+
 class TestErro : public QObject {
     Q_OBJECT
 private slots:
@@ -68,6 +73,8 @@ private slots:
     void copiedTextIsExact();
     void twoErrorsInARowShowTheSecond();
     void unreachableDatabaseShowsRawMessage();
+    void failuresNotOfTheDatabaseNameTheirCause_data();
+    void failuresNotOfTheDatabaseNameTheirCause();
     void accountingRoadShowsInconsistenciesAndClears();
     void accountingRoadWithoutInconsistenciesShowsNothing();
     void accountingRoadClearsAfterReportFormFails();
@@ -85,6 +92,8 @@ private:
     //! Calls Translate with raw, answering every modal window with the OK of the error dialog or the
     //! exit button of the report form; returns what each showing looked like.
     QList<Visto> traduzir(const QString& raw);
+    //! The same with any exception.
+    QList<Visto> traduzir(std::exception_ptr e);
     //! The raw message of invoice 13's failed online accounting (the demo's CTB_ONLINE case).
     QString falhaContabil();
 
@@ -120,6 +129,10 @@ int TestErro::contar(const QString& sql) {
 }
 
 QList<Visto> TestErro::traduzir(const QString& raw) {
+    return traduzir(erro(raw));
+}
+
+QList<Visto> TestErro::traduzir(std::exception_ptr e) {
     QList<Visto> vistos;
     ModalAnswerer answerer([&](QWidget* w) {
         Visto v;
@@ -137,7 +150,7 @@ QList<Visto> TestErro::traduzir(const QString& raw) {
         }
         vistos << v;
     });
-    erro_->Translate(nullptr, erro(raw));
+    erro_->Translate(nullptr, e);
     return vistos;
 }
 
@@ -323,6 +336,47 @@ void TestErro::unreachableDatabaseShowsRawMessage() {
     QCOMPARE(vistos[0].memo, raw);
     QVERIFY2(vistos[0].tecnica.startsWith(raw + QStringLiteral("\r\n")), qPrintable(vistos[0].tecnica));
     QVERIFY(vistos[0].tecnica.size() > raw.size() + 2);
+}
+
+// A printer, a file or a report that fails is no database error: the dialog says what failed, with the
+// failure's own words, instead of the database's "unforeseen error"; the technical text keeps the raw one.
+void TestErro::failuresNotOfTheDatabaseNameTheirCause_data() {
+    QTest::addColumn<std::exception_ptr>("falha");
+    QTest::addColumn<QString>("causa");
+    const QString semImpressora = QStringLiteral("Nenhuma impressora está instalada neste computador.");
+    QTest::newRow("no printer") << std::make_exception_ptr(report::PrinterError(semImpressora))
+                                << QStringLiteral("Não foi possível imprimir.");
+    QTest::newRow("text page printer") << std::make_exception_ptr(textprint::TextPrintError(
+                                              QStringLiteral("A impressora \"x\" não foi encontrada.")))
+                                       << QStringLiteral("Não foi possível imprimir.");
+    QTest::newRow("report's PDF file") << std::make_exception_ptr(report::OutputFileError(
+                                              QStringLiteral("Não foi possível gravar o arquivo \"/x.pdf\"")))
+                                       << QStringLiteral("Não foi possível gravar o arquivo.");
+    QTest::newRow("settings file") << std::make_exception_ptr(core::FileError(QStringLiteral(
+                                          "Não foi possível gravar /tmp/x: Permission denied")))
+                                   << QStringLiteral("Não foi possível gravar o arquivo.");
+    QTest::newRow("report definition")
+        << std::make_exception_ptr(report::ReportError(QStringLiteral("Report 'r' has no band 'b'")))
+        << QStringLiteral("Não foi possível gerar o relatório.");
+}
+
+void TestErro::failuresNotOfTheDatabaseNameTheirCause() {
+    QFETCH(std::exception_ptr, falha);
+    QFETCH(QString, causa);
+    const QString raw = ui::exceptionMessage(falha);
+    QStringList sql;
+    rastrear(&sql);
+    const QList<Visto> vistos = traduzir(falha);
+    rastrear(nullptr);
+    QCOMPARE(vistos.size(), 1);
+    QCOMPARE(vistos[0].memo, causa + QLatin1Char('\n') + raw);
+    QCOMPARE(vistos[0].tecnica, raw);
+    QVERIFY2(sql.filter(QStringLiteral("mensagem_erro"), Qt::CaseInsensitive).isEmpty(),
+             qPrintable(sql.join('\n')));
+    // A database error still goes to the database's translation.
+    const QList<Visto> banco = traduzir(QStringLiteral("ORA-00001: unique constraint violated"));
+    QCOMPARE(banco.size(), 1);
+    QVERIFY(!banco[0].memo.startsWith(causa));
 }
 
 void TestErro::accountingRoadShowsInconsistenciesAndClears() {

@@ -61,6 +61,8 @@ private slots:
     void missingDataFieldFailsBeforeAnyPage();
     void imageFittedAndCentred();
     void dataFieldIsClippedToItsBox();
+    void numberTooWideKeepsEveryDigit_data();
+    void numberTooWideKeepsEveryDigit();
     void loadsFromResourcePath();
     void priceListBreaks_data();
     void priceListBreaks();
@@ -539,6 +541,70 @@ void TestReportLayout::dataFieldIsClippedToItsBox() {
     QVERIFY(ink(11, 25) > 20);
     QCOMPARE(ink(25.2, 35 + 10), 0); // the document's "123" is right-aligned at 55 mm
     QVERIFY(ink(45, 55) > 5);
+}
+
+// A price column sized for "99.999,9999": a larger price is printed whole in a smaller font, never cut at
+// its left as a clipped right-aligned text would be; one that cannot fit even so shows the overflow mark.
+void TestReportLayout::numberTooWideKeepsEveryDigit_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<bool>("smaller");
+    QTest::newRow("fits") << 1234.5 << QStringLiteral("1.234,5000") << false;
+    QTest::newRow("one digit more") << 123456.7 << QStringLiteral("123.456,7000") << true;
+    QTest::newRow("negative, one digit more") << -123456.7 << QStringLiteral("-123.456,7000") << true;
+    QTest::newRow("far too wide") << 123456789012345.0 << QStringLiteral("####") << false;
+}
+
+void TestReportLayout::numberTooWideKeepsEveryDigit() {
+    QFETCH(double, value);
+    QFETCH(QString, printed);
+    QFETCH(bool, smaller);
+    const QByteArray xml = R"(<report name="rptPreco" paperWidth="100" paperHeight="40" marginTop="5"
+        marginLeft="5" marginRight="5" marginBottom="5" fontName="Arial" fontSize="8">
+      <detail name="bandDetail" height="4">
+        <dbText name="txtPreco" left="10" top="0" width="15.047" dataField="PRECO" align="right"
+                format="#,0.0000;-#,0.0000"/>
+      </detail>
+    </report>)";
+    Report report;
+    report.loadFromData(xml);
+    RowsDataSource rows({QStringLiteral("PRECO")});
+    rows.addRow({value});
+    report.setDataSource(&rows);
+    const Document doc = report.generate();
+    const Primitive* preco = doc.page(0).itemsOf(QStringLiteral("txtPreco")).value(0);
+    QVERIFY(preco);
+    QVERIFY(!preco->clip);
+    QCOMPARE(preco->rect.width(), 15.047);
+    if (printed.startsWith(QLatin1Char('#'))) {
+        QVERIFY2(preco->text.size() >= 3 && preco->text.count(QLatin1Char('#')) == preco->text.size(),
+                 qPrintable(preco->text));
+        QCOMPARE(preco->font.size, 8.0);
+    } else {
+        QCOMPARE(preco->text, printed);
+        QCOMPARE(preco->font.size < 8.0, smaller);
+        QVERIFY(preco->font.size >= 8.0 * 0.6);
+    }
+    // What is drawn stays inside the box: no ink left of it, some at both of its ends.
+    const double k = 10;
+    const Page& page = doc.page(0);
+    QImage image(qRound(page.size.width() * k), qRound(page.size.height() * k), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintPage(painter, page, k);
+    }
+    auto ink = [&](double fromMm, double toMm) {
+        int n = 0;
+        for (int y = qRound(5 * k); y < qRound(9 * k); ++y)
+            for (int x = qRound(fromMm * k); x < qRound(toMm * k); ++x)
+                if (qGray(image.pixel(x, y)) < 160)
+                    ++n;
+        return n;
+    };
+    QCOMPARE(ink(0, 15 - 0.1), 0);
+    QCOMPARE(ink(30.047 + 0.1, 100), 0);
+    QVERIFY(ink(28, 30.1) > 0);
 }
 
 void TestReportLayout::loadsFromResourcePath() {

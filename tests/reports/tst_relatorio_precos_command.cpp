@@ -4,6 +4,8 @@
 #include "../library/demo_fixture.h"
 #include "../pdf_text.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,6 +19,7 @@ private slots:
         db_ = demo_.fresh();
     }
     void writesThePdf();
+    void largeNumbersKeepEveryDigit();
     void refusals_data();
     void refusals();
 
@@ -37,6 +40,53 @@ void TestRelatorioPrecosCommand::writesThePdf() {
     for (const char* esperado : {"Relatório Múltiplas Tabelas Preço", "VEN119", "1 - MORVINE", "Família:"})
         QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
     QVERIFY(!texto.contains(QStringLiteral("Linha:")));
+}
+
+// Prices and stocks of ten thousand and more in columns sized for less: read back from the PDF, every
+// digit is there (a clipped right-aligned number would lose its first ones: "23.456,7000").
+void TestRelatorioPrecosCommand::largeNumbersKeepEveryDigit() {
+    const QString db = demo_.fresh();
+    const QStringList alteracoes = {
+        // Product 1001 (key 1): table 1 at 123.456,7; table 3 at 10.000.
+        "update QUENO_VEN.ITEM_PRECO set PRECO = 123456.7 where SEQUENCIAL_PRODUTO = 1 and "
+        "SEQUENCIAL_TABELA_PRECO "
+        "= (select SEQUENCIAL_TABELA_PRECO from QUENO_VEN.TABELA_PRECO where CODIGO_EMPRESA = 1 and "
+        "NUMERO_TABELA = 1)",
+        "update QUENO_VEN.ITEM_PRECO set PRECO = 10000 where SEQUENCIAL_PRODUTO = 1 and "
+        "SEQUENCIAL_TABELA_PRECO "
+        "= (select SEQUENCIAL_TABELA_PRECO from QUENO_VEN.TABELA_PRECO where CODIGO_EMPRESA = 1 and "
+        "NUMERO_TABELA = 3)",
+        // Its stock (company 1 counts open lots): 123.456,7 kg in one lot.
+        "update QUENO_PCP.LOTE_ENTRADA set PESO = 0 where SEQUENCIAL_PRODUTO = 1",
+        "update QUENO_PCP.LOTE_ENTRADA set PESO = 123456.7 where SEQUENCIAL_LOTE = 1",
+    };
+    for (const QString& sql : alteracoes) {
+        const Resultado r = roda({"sql", "--db", db, sql});
+        QVERIFY2(r.rc == 0, qPrintable(r.err));
+    }
+    const QString pdf = dir_.filePath(QStringLiteral("grandes.pdf"));
+    const Resultado r = roda({"relatorio-precos", "--db", db, "--company", "1", "--tabelas", "1,2,3",
+                              "--almoxarifado", "0", "--device", "pdf", "--out", pdf});
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    const QString texto = pdfText(pdf);
+    QString linha;
+    for (const QString& l : texto.split(QLatin1Char('\n')))
+        if (l.contains(QRegularExpression(QStringLiteral("^\\s*1001\\s"))))
+            linha = l;
+    QVERIFY2(!linha.isEmpty(), qPrintable(texto));
+    const QStringList campos = linha.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const char* numero : {"123.456,7000", "10.000,0000", "123.456,700"})
+        QVERIFY2(campos.contains(QString::fromLatin1(numero)),
+                 qPrintable(numero + QStringLiteral(" in: ") + linha));
+    QVERIFY(!texto.contains(QStringLiteral("###")));
+    // The PDF is titled after the report, not after a component.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(60000));
+    QVERIFY2(
+        QString::fromUtf8(info.readAllStandardOutput())
+            .contains(QRegularExpression(QStringLiteral("Title:\\s+Relatório Múltiplas Tabelas de Preço\n"))),
+        "PDF title");
 }
 
 void TestRelatorioPrecosCommand::refusals_data() {

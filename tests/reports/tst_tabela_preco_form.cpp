@@ -42,6 +42,11 @@ namespace {
 const QString kNaoLocalizada6 = QStringLiteral("Atenção! Tabela 6 não localizada. A Tabela precisa estar "
                                                "Ativa, com situação Fechada e ser do Tipo Único!");
 
+// The user's settings (the last PDF folder) of this test live in a folder of its own, set before anything
+// reads them.
+QTemporaryDir g_configuracao;
+const bool g_configuracaoDefinida = qputenv("XDG_CONFIG_HOME", g_configuracao.path().toLocal8Bit());
+
 } // namespace
 
 class TestTabelaPrecoForm : public QObject {
@@ -63,6 +68,10 @@ private slots:
     void f3OpensTheRowsSearch();
     void previewAndPrintRunTheSameReport();
     void folderThatCannotBeWrittenKeepsTheFormOpenOnce();
+    void firstFieldHasTheFocusOnOpening();
+    void unknownCodeKeepsTheFocus_data();
+    void unknownCodeKeepsTheFocus();
+    void printToFileProposesTheReportsName();
 
 private:
     void exec(const QString& sql) {
@@ -411,6 +420,79 @@ void TestTabelaPrecoForm::folderThatCannotBeWrittenKeepsTheFormOpenOnce() {
     QVERIFY(f->isVisible());
     f->close();
     QVERIFY(!f->isVisible());
+}
+
+// The user starts at the first filter, the company, and not on a tool bar button.
+void TestTabelaPrecoForm::firstFieldHasTheFocusOnOpening() {
+    auto* f = abrir();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->cmbEmpresa));
+}
+
+// A table or warehouse that does not exist, then Tab, Enter or a click on another field: the message is
+// shown once, the code is emptied, and the move stops: the focus stays in the field.
+void TestTabelaPrecoForm::unknownCodeKeepsTheFocus_data() {
+    QTest::addColumn<bool>("tabela");
+    QTest::addColumn<int>("como"); // a key, or 0 for a click on table 3
+    QTest::newRow("table, Tab") << true << int(Qt::Key_Tab);
+    QTest::newRow("table, Enter") << true << int(Qt::Key_Return);
+    QTest::newRow("table, Shift+Tab") << true << int(Qt::Key_Backtab);
+    QTest::newRow("table, click elsewhere") << true << 0;
+    QTest::newRow("warehouse, Tab") << false << int(Qt::Key_Tab);
+    QTest::newRow("warehouse, Enter") << false << int(Qt::Key_Enter);
+    QTest::newRow("warehouse, click elsewhere") << false << 0;
+}
+
+void TestTabelaPrecoForm::unknownCodeKeepsTheFocus() {
+    QFETCH(bool, tabela);
+    QFETCH(int, como);
+    auto* f = abrir();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QWidget* campo =
+        tabela ? static_cast<QWidget*>(f->edtTabela[0]) : static_cast<QWidget*>(f->edtAlmoxarifado);
+    QTest::mouseClick(campo, Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), campo);
+    QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(campo, QStringLiteral("9876"));
+    caixas_.clear();
+    if (como == 0)
+        QTest::mouseClick(f->edtTabela[2], Qt::LeftButton);
+    else
+        QTest::keyClick(campo, Qt::Key(como), como == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(caixas_,
+             QStringList{tabela ? QStringLiteral("Atenção! Tabela 9876 não localizada. A Tabela precisa "
+                                                 "estar Ativa, com situação Fechada e ser do Tipo Único!")
+                                : QStringLiteral("Almoxarifado não localizado para essa empresa!")});
+    QCOMPARE(QApplication::focusWidget(), campo);
+    if (tabela)
+        QCOMPARE(f->edtTabela[0]->text(), QString());
+    else
+        QCOMPARE(f->edtAlmoxarifado->Value(), 0.0);
+    QVERIFY(erros_.isEmpty());
+    // A code that exists lets the focus go on as the key asks.
+    QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(campo, QStringLiteral("1"));
+    QTest::keyClick(campo, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != campo);
+    QCOMPARE(caixas_.size(), 1);
+}
+
+// Print to a PDF file proposes the report's name, not a component's.
+void TestTabelaPrecoForm::printToFileProposesTheReportsName() {
+    auto* f = abrir();
+    QString proposto;
+    bool arquivoOferecido = false;
+    ui::setPrintDialogResponder([&](const ui::PrintDialogRequest& r) {
+        proposto = r.suggestedFile;
+        arquivoOferecido = r.printToFile;
+        return false;
+    });
+    f->B_Imprime->click();
+    QVERIFY(arquivoOferecido);
+    QCOMPARE(QFileInfo(proposto).fileName(), QStringLiteral("Relatório Múltiplas Tabelas de Preço.pdf"));
+    QCOMPARE(QFileInfo(proposto).absolutePath(), QFileInfo(ui::lastPdfFolder()).absoluteFilePath());
 }
 
 QTEST_MAIN(TestTabelaPrecoForm)

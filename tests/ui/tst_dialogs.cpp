@@ -5,10 +5,15 @@
 #include <corvanta/ui/printdialog.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -178,9 +183,67 @@ private slots:
         QCOMPARE(seen[0].pageNumbers, pageNumbers);
         QCOMPARE(printer.docName(), QString("chosen"));
     }
+
+    // The proposed PDF is the title as a file name, always inside the folder: nothing in a title names
+    // another folder.
+    void suggestedPdfPath_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("report") << "Relatório Múltiplas Tabelas de Preço"
+                                << "Relatório Múltiplas Tabelas de Preço.pdf";
+        QTest::newRow("already .pdf") << "espelho.PDF"
+                                      << "espelho.PDF";
+        QTest::newRow("slashes and colon") << "NF 1001/1002: Tivoro"
+                                           << "NF 1001 1002 Tivoro.pdf";
+        QTest::newRow("parent folder") << "../../etc/x"
+                                       << "etc x.pdf";
+        QTest::newRow("dots only") << "..."
+                                   << "documento.pdf";
+        QTest::newRow("empty") << ""
+                               << "documento.pdf";
+        QTest::newRow("control characters") << "a\tb\nc"
+                                            << "a b c.pdf";
+    }
+    void suggestedPdfPath() {
+        QFETCH(QString, title);
+        QFETCH(QString, file);
+        const QString path = ui::suggestedPdfPath(title);
+        QCOMPARE(QFileInfo(path).fileName(), file);
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(lastPdfFolder()).absoluteFilePath());
+    }
+
+    // Qt's own print dialog: a print to file proposes the document's name in the folder of the last PDF,
+    // and the default destination stays the printer Qt chose.
+    void realPrintDialogProposesTheLastFolder() {
+        QTemporaryDir pasta;
+        rememberPdfFolder(pasta.filePath(QStringLiteral("anterior.pdf")));
+        QCOMPARE(lastPdfFolder(), QFileInfo(pasta.path()).absoluteFilePath());
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(QStringLiteral("Relação Inconsistências Contabilização"));
+        const QPrinter::OutputFormat antes = printer.outputFormat();
+        QString proposto;
+        QTimer::singleShot(0, [&] {
+            auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialogo);
+            if (auto* arquivo = dialogo->findChild<QLineEdit*>(QStringLiteral("filename")))
+                proposto = arquivo->text();
+            dialogo->reject();
+        });
+        QVERIFY(!execPrintDialog(printer, nullptr, false, true));
+        QCOMPARE(proposto, pasta.filePath(QStringLiteral("Relação Inconsistências Contabilização.pdf")));
+        QCOMPARE(printer.outputFormat(), antes);
+        // A folder since removed is not proposed.
+        const QString caminho = pasta.path();
+        pasta.remove();
+        QVERIFY(!QFileInfo::exists(caminho));
+        QCOMPARE(lastPdfFolder(), QDir::homePath());
+    }
 };
 
 int main(int argc, char** argv) {
+    // The user's settings of this test (the last PDF folder) go to a folder of its own.
+    QTemporaryDir configuracao;
+    qputenv("XDG_CONFIG_HOME", configuracao.path().toLocal8Bit());
     // The library running in a host without a QApplication makes its own.
     if (QCoreApplication::instance())
         return 1;

@@ -39,8 +39,12 @@ void PaintDevicePageSink::beginPainting(QPagedPaintDevice& device, double dotsPe
     pixelsPerMm_ = dotsPerInch / 25.4;
     drawn_ = 0;
     painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(&device))
-        throw ReportError(QStringLiteral("Não foi possível iniciar a impressão em %1").arg(what));
+    if (!painter_->begin(&device)) {
+        const QString texto = QStringLiteral("Não foi possível iniciar a impressão em %1").arg(what);
+        if (dynamic_cast<QPrinter*>(&device) && static_cast<QPrinter&>(device).outputFileName().isEmpty())
+            throw PrinterError(texto);
+        throw OutputFileError(texto);
+    }
 }
 
 void PaintDevicePageSink::addPage(Page&& page) {
@@ -81,11 +85,11 @@ void PdfDevice::beginDocument(const PageSetup& setup) {
     try {
         w_ = std::make_unique<Writer>(fileName_);
     } catch (const core::FileError& e) {
-        throw ReportError(QString::fromUtf8(e.what()));
+        throw OutputFileError(QString::fromUtf8(e.what()));
     }
     if (!w_->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                              .arg(fileName_, w_->file.errorString()));
+        throw OutputFileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                                  .arg(fileName_, w_->file.errorString()));
     w_->writer.setResolution(1200);
     w_->writer.setTitle(title_);
     w_->writer.setCreator(QStringLiteral("Corvanta"));
@@ -101,16 +105,20 @@ void PdfDevice::endDocument() {
     const QString motivo = w_->file.errorString();
     w_->file.close();
     if (!gravado)
-        throw ReportError(
+        throw OutputFileError(
             QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName_, motivo));
     try {
         w_->out.commit();
     } catch (const core::FileError& e) {
-        throw ReportError(QString::fromUtf8(e.what()));
+        throw OutputFileError(QString::fromUtf8(e.what()));
     }
 }
 
 void PrinterDevice::beginDocument(const PageSetup& setup) {
+    // Without a printer the print dialog has nothing to choose; the job would fail with no name.
+    if (printer_.printerName().isEmpty() && printer_.outputFileName().isEmpty())
+        throw PrinterError(QStringLiteral("Nenhuma impressora está instalada neste computador. Instale uma "
+                                          "impressora ou grave o relatório em PDF."));
     printer_.setFullPage(true);
     printer_.setPageLayout(pageLayoutOf(setup));
     if (printer_.printRange() == QPrinter::PageRange)

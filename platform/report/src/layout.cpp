@@ -43,6 +43,31 @@ Primitive textItem(const Component& c, const QRectF& rect, const QString& text) 
     return p;
 }
 
+// A number too wide for its box is printed smaller, down to this share of its size, before it gives way
+// to the overflow mark: a number cut at its side would read as another number.
+constexpr double kMinimumNumberScale = 0.6;
+
+// Shrinks the font of a number's text until it fits width; past the floor the text becomes a row of
+// '#' as wide as the box (at least one), so that no number is ever printed with digits missing.
+void fitNumber(Primitive& item, double width, TextMeasurer& measure) {
+    // A little room is kept: a glyph's ink may reach past its advance, and the smoothed edge with it.
+    const double room = width * 0.97;
+    const double natural = measure.width(item.font, item.text);
+    const double designed = item.font.size;
+    const double floor = designed * kMinimumNumberScale;
+    Font font = item.font;
+    // Widths grow with the size (no hinting), so the ratio is nearly right; a few steps settle rounding.
+    font.size = designed * room / natural;
+    for (int step = 0; step < 8 && font.size >= floor && measure.width(font, item.text) > room; ++step)
+        font.size *= 0.98;
+    if (font.size >= floor && measure.width(font, item.text) <= room) {
+        item.font = font;
+        return;
+    }
+    const double mark = std::max(measure.width(item.font, QStringLiteral("#")), 1e-6);
+    item.text = QString(std::max(1, int(room / mark)), QLatin1Char('#'));
+}
+
 double pointsToMm(double pt) {
     return pt * 25.4 / 72.0;
 }
@@ -169,8 +194,13 @@ BandLayout Engine::layoutBand(Band& band, const Row* row) {
             bl.items.push_back(textItem(c, QRectF(g.x(), g.y(), w, h), text));
             // A data field keeps to its box; only memos stretch. A text that fits needs no clipping, which
             // costs a clip path per text in a PDF.
-            bl.items.back().clip = c.kind() == Component::Kind::DBText && g.width() > 0 && !text.isEmpty() &&
-                                   measure_.width(c.font(), text) > g.width();
+            if (c.kind() == Component::Kind::DBText && g.width() > 0 && !text.isEmpty() &&
+                measure_.width(c.font(), text) > g.width()) {
+                if (valueOf(c).isNumber())
+                    fitNumber(bl.items.back(), g.width(), measure_);
+                else
+                    bl.items.back().clip = true;
+            }
             break;
         }
         case Component::Kind::Memo: {

@@ -47,11 +47,12 @@ private:
 //! The "PDFFile" device: writes a PDF file with its fonts embedded.
 class PdfDevice : public PaintDevicePageSink {
 public:
-    //! Throws ReportError on an empty file name or a file that cannot be written (at beginDocument).
+    //! Throws ReportError on an empty file name, OutputFileError for a file that cannot be written (at
+    //! beginDocument).
     explicit PdfDevice(const QString& fileName, const QString& title = {});
     ~PdfDevice() override;
     void beginDocument(const PageSetup& setup) override;
-    //! Writes the file; throws ReportError with the system's reason when it cannot (no file is left).
+    //! Writes the file; throws OutputFileError with the system's reason when it cannot (no file is left).
     void endDocument() override;
 
 private:
@@ -67,7 +68,8 @@ class PrinterDevice : public PaintDevicePageSink {
 public:
     //! A device over printer, which must outlive it.
     explicit PrinterDevice(QPrinter& printer) : printer_(printer) {}
-    //! Throws ReportError when the printer cannot start.
+    //! Throws PrinterError when there is no printer or it cannot start (OutputFileError when the
+    //! destination is a file).
     void beginDocument(const PageSetup& setup) override;
 
 private:

@@ -14,4 +14,16 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
+//! A printer that cannot print: none installed, or the chosen one refuses the job.
+class PrinterError : public ReportError {
+public:
+    using ReportError::ReportError;
+};
+
+//! A file the report cannot be written to (PDF): the message names the file and the system's reason.
+class OutputFileError : public ReportError {
+public:
+    using ReportError::ReportError;
+};
+
 } // namespace corvanta::report

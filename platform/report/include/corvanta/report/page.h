@@ -55,7 +55,9 @@ struct Primitive {
     // and is never cut at its top or bottom.
     QString text;
     //! Text: drawn clipped at the sides of rect (a data field too wide for its box), as banded report
-    //! engines draw it, so that a long value never runs over its neighbour. Not set when the text fits.
+    //! engines draw it, so that a long value never runs over its neighbour. Not set when the text fits,
+    //! nor for a number: a number too wide is printed in a smaller font, or as "###" when even that
+    //! is too wide, and never loses a digit.
     bool clip = false;
     Font font;
     Alignment alignment = Alignment::Left;

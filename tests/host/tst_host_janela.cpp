@@ -1,0 +1,180 @@
+// The host's window as a person meets it: an exception a window's handler lets escape ends in the error
+// dialog and not the process, a user who may see no company is told so, and the host's own boxes speak
+// Portuguese whatever language the library was bound with.
+
+#include "../library/demo_fixture.h"
+#include "../library/modal_answerer.h"
+
+#include <desktop.h>
+#include <main_window.h>
+
+#include <corvanta/report/error.h>
+#include <corvanta/ui/guardedapplication.h>
+#include <corvanta/ui/messagebox.h>
+
+#include <QAction>
+#include <QInputDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <stdexcept>
+
+using namespace corvanta;
+
+namespace {
+
+QString bibliotecaReal() {
+    return qEnvironmentVariable("CORVANTA_BUILD_DIR") + QStringLiteral("/lib/libcorvanta_patch.so");
+}
+
+struct Caixa {
+    QString titulo;
+    QString texto;
+};
+
+} // namespace
+
+class TestHostJanela : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void escapedExceptionReachesTheErrorDialog();
+    void userWithoutCompanyIsTold();
+    void hostBoxesArePortuguese_data();
+    void hostBoxesArePortuguese();
+
+private:
+    std::unique_ptr<host::JanelaPrincipal> abre(const QString& usuario = QStringLiteral("QUENO"),
+                                                int idioma = 1, const QString& biblioteca = bibliotecaReal());
+
+    DemoFixture demo_;
+    QString path_;
+    QList<Caixa> caixas_;
+};
+
+void TestHostJanela::initTestCase() {
+    QVERIFY(qobject_cast<ui::GuardedApplication*>(QCoreApplication::instance()));
+    demo_.make();
+    qputenv("CORVANTA_PATCH_LIBRARY", bibliotecaReal().toLocal8Bit());
+}
+
+void TestHostJanela::init() {
+    path_ = demo_.fresh();
+    caixas_.clear();
+    ui::setMessageBoxResponder([this](const ui::MessageBoxRequest& r) {
+        caixas_.append({r.caption, r.text});
+        return ui::ModalResult::Ok;
+    });
+}
+
+void TestHostJanela::cleanup() {
+    ui::setMessageBoxResponder({});
+}
+
+std::unique_ptr<host::JanelaPrincipal> TestHostJanela::abre(const QString& usuario, int idioma,
+                                                            const QString& biblioteca) {
+    host::ParametrosJanela p;
+    p.dbPath = path_;
+    p.user = usuario;
+    p.idioma = idioma;
+    p.library = biblioteca;
+    auto j = std::make_unique<host::JanelaPrincipal>(p);
+    j->show();
+    return j;
+}
+
+// A handler of the host's window that throws, reached by a click: the library's error dialog shows the
+// failure, and the window goes on working.
+void TestHostJanela::escapedExceptionReachesTheErrorDialog() {
+    auto j = abre();
+    QVERIFY(j->vinculada());
+    auto* botao = j->findChild<QPushButton*>(QStringLiteral("botaoConsultaSql"));
+    QVERIFY(botao);
+    int vezes = 0;
+    connect(
+        j->findChild<QAction*>(QStringLiteral("acaoConsultaSql")), &QAction::triggered, j.get(), [&vezes] {
+            ++vezes;
+            throw report::PrinterError(QStringLiteral("Nenhuma impressora está instalada neste computador."));
+        });
+    QStringList dialogo;
+    ModalAnswerer answerer([&](QWidget* w) {
+        if (auto* memo = w->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")))
+            dialogo << w->objectName() + QLatin1Char(':') + memo->toPlainText();
+        if (auto* ok = w->findChild<QToolButton*>(QStringLiteral("SpeedButton1")))
+            ok->click();
+        else
+            w->close();
+    });
+    QTest::mouseClick(botao, Qt::LeftButton);
+    QCOMPARE(vezes, 1);
+    QCOMPARE(dialogo.size(), 1);
+    QVERIFY2(dialogo[0].endsWith(QStringLiteral(
+                 ":Não foi possível imprimir.\nNenhuma impressora está instalada neste computador.")),
+             qPrintable(dialogo[0]));
+    QVERIFY(caixas_.isEmpty());
+    // Still alive and answering: a second click fails the same way and is shown the same way.
+    QVERIFY(j->isVisible());
+    QTest::mouseClick(botao, Qt::LeftButton);
+    QCOMPARE(vezes, 2);
+    QCOMPARE(dialogo.size(), 2);
+}
+
+void TestHostJanela::userWithoutCompanyIsTold() {
+    // INATIVO is a demo user who may see no company.
+    auto j = abre(QStringLiteral("INATIVO"));
+    QTRY_COMPARE(caixas_.size(), 1);
+    QCOMPARE(caixas_[0].titulo, QStringLiteral("Aviso"));
+    QVERIFY2(caixas_[0].texto.startsWith(
+                 QStringLiteral("O usuário INATIVO não tem permissão para nenhuma empresa")),
+             qPrintable(caixas_[0].texto));
+    // A user who sees companies is not bothered.
+    caixas_.clear();
+    auto k = abre(QStringLiteral("FISCAL"));
+    QTest::qWait(50);
+    QVERIFY(caixas_.isEmpty());
+}
+
+void TestHostJanela::hostBoxesArePortuguese_data() {
+    QTest::addColumn<int>("idioma");
+    QTest::newRow("Portuguese") << 1;
+    QTest::newRow("library in Spanish") << 2;
+    QTest::newRow("library in English") << 3;
+}
+
+void TestHostJanela::hostBoxesArePortuguese() {
+    QFETCH(int, idioma);
+    {
+        auto j = abre(QStringLiteral("QUENO"), idioma);
+        QVERIFY(j->vinculada());
+        ModalAnswerer answerer([&](QWidget* w) {
+            if (auto* pergunta = qobject_cast<QInputDialog*>(w)) {
+                pergunta->setIntValue(987654);
+                pergunta->accept();
+            } else {
+                w->close();
+            }
+        });
+        j->findChild<QAction*>(QStringLiteral("acaoContabilizar"))->trigger();
+        QCOMPARE(caixas_.size(), 1);
+        QCOMPARE(caixas_[0].titulo, QStringLiteral("Aviso"));
+        QVERIFY(caixas_[0].texto.startsWith(QStringLiteral("Nota de saída 987654 não encontrada")));
+    }
+    caixas_.clear();
+    // A library that cannot be loaded is an error of the host's.
+    auto k = abre(QStringLiteral("QUENO"), idioma, QStringLiteral("/nao/existe/libcorvanta_patch.so"));
+    QCOMPARE(caixas_.size(), 1);
+    QCOMPARE(caixas_[0].titulo, QStringLiteral("Erro"));
+}
+
+int main(int argc, char** argv) {
+    // The host's own application object, with its last guard.
+    ui::GuardedApplication app(argc, argv);
+    TestHostJanela teste;
+    return QTest::qExec(&teste, argc, argv);
+}
+
+#include "tst_host_janela.moc"
