@@ -4,6 +4,8 @@
 #include "desktop.h"
 #include "host_commands.h"
 
+#include <corvanta/core/regularfile.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
     if (out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
         const int error = errno ? errno : EIO;
         err << QStringLiteral("Não foi possível escrever na saída padrão: %1\n")
-                   .arg(QString::fromLocal8Bit(std::strerror(error)));
+                   .arg(corvanta::core::errnoText(error));
         if (rc == 0)
             rc = 1;
     }
