@@ -1,6 +1,7 @@
 #include "U_Datamodule_Library.h"
 
 #include <corvanta/core/format.h>
+#include <corvanta/core/regularfile.h>
 #include <corvanta/db/error.h>
 #include <corvanta/db/query.h>
 #include <corvanta/db/role.h>
@@ -75,12 +76,11 @@ void TDataModule_Library::DataModuleCreate() {
     const QString path = pastaExecutavel() + QStringLiteral("/traducaodevexpress.ini");
     if (!QFileInfo::exists(path))
         return;
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Não foi possível ler o arquivo de traduções \"%1\": %2")
-                                     .arg(path, probe.errorString())
-                                     .toStdString());
-    probe.close();
+    // A regular file of a sane size, or the reason it is not: a FIFO there must not hang the load.
+    QByteArray conteudo;
+    QString problema;
+    if (!core::readRegularFile(path, core::kSmallFileLimit, &conteudo, &problema))
+        throw std::runtime_error(QStringLiteral("Arquivo de traduções: %1").arg(problema).toStdString());
     QSettings ini(path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
         throw std::runtime_error(

@@ -1,6 +1,7 @@
 #include "reports/FiltrosVEN119.h"
 
 #include <corvanta/core/outputfile.h>
+#include <corvanta/core/regularfile.h>
 
 #include <QDir>
 #include <QFile>
@@ -22,13 +23,18 @@ QString pastaTemporariaUsuario() {
     return pasta + QLatin1Char('/');
 }
 
-std::optional<FiltrosSalvos> FiltrosSalvos::ler(const QString& arquivo) {
-    QFile f(arquivo);
-    if (arquivo.isEmpty() || !f.open(QIODevice::ReadOnly))
+std::optional<FiltrosSalvos> FiltrosSalvos::ler(const QString& arquivo, QString* erro) {
+    QByteArray texto;
+    QString problema;
+    bool ausente = false;
+    if (arquivo.isEmpty() ||
+        !core::readRegularFile(arquivo, core::kSmallFileLimit, &texto, &problema, &ausente)) {
+        if (erro)
+            *erro = ausente ? QString() : problema;
         return std::nullopt;
-    QByteArray texto = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
+    }
+    if (erro)
+        erro->clear();
     return deTexto(texto);
 }
 
@@ -76,24 +82,27 @@ QString umaLinha(QString valor) {
 
 void gravarSecaoIni(const QString& arquivo, const QString& secao,
                     const QList<QPair<QString, QString>>& valores) {
-    QStringList linhas;
-    QFile antigo(arquivo);
-    if (antigo.open(QIODevice::ReadOnly)) {
-        QString texto = QString::fromUtf8(antigo.readAll());
-        antigo.close();
-        texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        if (texto.endsWith(QLatin1Char('\n')))
-            texto.chop(1);
-        if (!texto.isEmpty())
-            linhas = texto.split(QLatin1Char('\n'));
-    }
+    // The file is handled as bytes: only the lines of the section written are read as text, so the other
+    // sections keep every byte (another encoding, CR LF ends) as they were.
+    QList<QByteArray> linhas;
+    QByteArray antigo;
+    QString problema;
+    bool ausente = false;
+    if (!core::readRegularFile(arquivo, core::kSmallFileLimit, &antigo, &problema, &ausente) && !ausente)
+        throw core::FileError(problema);
+    const bool terminaComQuebra = antigo.endsWith('\n');
+    if (terminaComQuebra)
+        antigo.chop(1);
+    if (!antigo.isEmpty())
+        linhas = antigo.split('\n');
+    const auto texto = [](const QByteArray& linha) { return QString::fromUtf8(linha); };
 
     // Where the section starts and where its last key line is.
     qsizetype inicio = -1;
     qsizetype fim = -1;
     for (qsizetype i = 0; i < linhas.size(); ++i) {
         QString nome;
-        if (ehSecao(linhas[i], &nome)) {
+        if (ehSecao(texto(linhas[i]), &nome)) {
             if (inicio >= 0)
                 break;
             if (nome.compare(secao, Qt::CaseInsensitive) == 0)
@@ -104,15 +113,17 @@ void gravarSecaoIni(const QString& arquivo, const QString& secao,
     }
     if (inicio < 0) {
         if (!linhas.isEmpty() && !linhas.last().trimmed().isEmpty())
-            linhas << QString();
-        linhas << QLatin1Char('[') + secao + QLatin1Char(']');
+            linhas << QByteArray(linhas.last().endsWith('\r') ? "\r" : "");
+        linhas << (QLatin1Char('[') + secao + QLatin1Char(']')).toUtf8();
         inicio = fim = linhas.size() - 1;
     }
+    // New lines end as the section's own line does.
+    const QByteArray fimDeLinha = linhas[inicio].endsWith('\r') ? QByteArray("\r") : QByteArray();
     for (const auto& [chave, valor] : valores) {
-        const QString linha = chave + QLatin1Char('=') + umaLinha(valor);
+        const QByteArray linha = (chave + QLatin1Char('=') + umaLinha(valor)).toUtf8() + fimDeLinha;
         bool trocada = false;
         for (qsizetype i = inicio + 1; i <= fim; ++i) {
-            if (chaveDaLinha(linhas[i]).compare(chave, Qt::CaseInsensitive) == 0) {
+            if (chaveDaLinha(texto(linhas[i])).compare(chave, Qt::CaseInsensitive) == 0) {
                 linhas[i] = linha;
                 trocada = true;
                 break;
@@ -123,7 +134,7 @@ void gravarSecaoIni(const QString& arquivo, const QString& secao,
             ++fim;
         }
     }
-    core::OutputFile::write(arquivo, (linhas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    core::OutputFile::write(arquivo, linhas.join('\n') + '\n');
 }
 
 } // namespace corvanta::reports

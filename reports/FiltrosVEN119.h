@@ -20,8 +20,10 @@ QString pastaTemporariaUsuario();
 //! without regard to case, in whatever section).
 class FiltrosSalvos {
 public:
-    //! The file's lines; nothing when it cannot be read (missing, a folder, no permission).
-    static std::optional<FiltrosSalvos> ler(const QString& arquivo);
+    //! The file's lines; nothing when it cannot be read. It must be a regular file of at most 4 MiB: a
+    //! folder, a FIFO or a device is refused without waiting on it. *erro (when given) tells why, naming
+    //! the file; it stays empty when there is no file at all.
+    static std::optional<FiltrosSalvos> ler(const QString& arquivo, QString* erro = nullptr);
     //! From text already read (UTF-8).
     static FiltrosSalvos deTexto(const QByteArray& texto);
     //! The value of key; empty when no line holds it.
@@ -33,8 +35,9 @@ private:
 
 //! Writes key=value lines into [secao] of the INI file at arquivo: a key already in the section is
 //! replaced where it stands, a new one is added at the end of the section, a missing section is added
-//! at the end of the file; every other line stays as it was. The new file replaces the old one only once
-//! complete (an old file stays intact on failure). Throws core::FileError.
+//! at the end of the file; every other line keeps every byte it had (whatever its encoding). The new file
+//! replaces the old one only once complete (an old file stays intact on failure). Throws core::FileError,
+//! also when the file there is no regular file (a folder, a FIFO) or cannot be read.
 void gravarSecaoIni(const QString& arquivo, const QString& secao,
                     const QList<QPair<QString, QString>>& valores);
 

@@ -20,6 +20,11 @@ struct DemoOptions {
 //! creation leaves no file behind.
 void createDemoDatabase(const QString& path, const DemoOptions& options);
 
+//! The PBKDF2 cost of the role password hashes this process makes, at creation and when a login
+//! upgrades an older hash (0: today's recommended 600,000 iterations, the default). Tests that make
+//! many databases lower it; the product never does.
+void setPasswordHashCost(int iterations);
+
 //! Registers the server routines on every SQLite connection the process opens from now on; idempotent.
 void installServerRoutines();
 

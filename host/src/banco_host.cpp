@@ -25,6 +25,8 @@ QStringList tabelasFaltando(const QString& path, QString* erro) {
         sqlite3_close(db);
         return faltando;
     }
+    // Another process's write lock is waited out here too, as every connection of the host does.
+    sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND name = ?1",
                            -1, &st, nullptr) != SQLITE_OK) {

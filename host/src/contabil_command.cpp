@@ -89,6 +89,11 @@ int contabilCommand(const QStringList& args, QTextStream& out, QTextStream& err)
                            : a == QLatin1String("--nota")    ? &notaTexto
                            : a == QLatin1String("--library") ? &biblioteca
                                                              : nullptr;
+        if ((a == QLatin1String("--janela") && janela) || (destino && !destino->isNull())) {
+            err << QStringLiteral("A opção %1 foi informada mais de uma vez\n").arg(a) << "Uso:\n"
+                << kContabilUsage;
+            return 2;
+        }
         if (a == QLatin1String("--janela")) {
             janela = true;
         } else if (destino && i + 1 < args.size()) {

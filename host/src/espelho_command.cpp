@@ -180,6 +180,7 @@ int imprimeEspelho(const EspelhoPedido& pedido, const std::function<void(FormaEs
     if (!problema.isEmpty())
         throw std::runtime_error(problema.toStdString());
     const double empresa = double(empresaEscolhida.value_or(notas.front().empresa));
+    checkUserAccess(conn.get(), pedido.user, qint64(empresa));
     setHostCompany(conn.get(), empresa);
     const SessionParameters sessao(conn.get(),
                                    {{QStringLiteral("SERVER NAME"), QStringLiteral("sqlite:") + path},

@@ -21,12 +21,19 @@
 #include <demo_database.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvanta::host {
 
@@ -39,8 +46,9 @@ const char* const kUsage =
     "  corvanta-host --db ARQUIVO [--language N] [--company N] [--user NOME (padrão QUENO)] [--library "
     "ARQUIVO]\n"
     "      carrega a biblioteca, vincula-a à conexão (DBSync), mostra o vínculo e a libera (LibExit)\n"
-    "  corvanta-host sql --db ARQUIVO \"INSTRUÇÃO\" [--param nome=valor ...]\n"
+    "  corvanta-host sql --db ARQUIVO \"INSTRUÇÃO\" [--param nome=valor ...] [--timeout SEGUNDOS]\n"
     "      executa uma instrução SQL (dialeto Oracle) e lista as linhas separadas por tabulação;\n"
+    "      com --timeout, a instrução que passar desse tempo é cancelada (sem limite por padrão);\n"
     "      o tipo do valor é deduzido (inteiro, número com vírgula, data dd/mm/aaaa, texto) ou\n"
     "      dado em nome:tipo=valor com tipo integer, float, text, date ou null\n"
     "  corvanta-host soap [--interface NOME | --type NAMESPACE NOME_XML]\n"
@@ -58,9 +66,45 @@ QString usoCompleto() {
            QString::fromUtf8(kCheckUsage);
 }
 
-QString rolePasswordSetting() {
-    return core::SettingsFile::read(hostSettingsFile())
-        .value(QStringLiteral("database"), QStringLiteral("role_password"));
+// A demo database's role password, made by init-demo when the installation's settings give none.
+QString novaSenhaDoPapel() {
+    QByteArray bytes(18, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), int(bytes.size() / 4));
+    return QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+// Keeps the demo database's own settings (its role password) where demoSettingsFile() finds them:
+// a folder and a file only this user can read.
+void guardaConfiguracaoDemo(const QString& banco, const QString& senha) {
+    const QString arquivo = demoSettingsFile(banco);
+    const QString pasta = QFileInfo(arquivo).absolutePath();
+    if (!QDir().mkpath(pasta) || ::chmod(QFile::encodeName(pasta).constData(), 0700) != 0)
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível criar a pasta %1 para a senha do banco de demonstração")
+                .arg(pasta)
+                .toStdString());
+    QString texto = QStringLiteral("; Configurações do banco de demonstração %1, feitas pelo init-demo.\n"
+                                   "[database]\nserver_name=sqlite:%1\nrole_name=QUENO_USER\n"
+                                   "role_password=%2\n")
+                        .arg(banco, senha);
+    const int fd = ::open(QFile::encodeName(arquivo).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const QByteArray dados = texto.toUtf8();
+    bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0 &&
+              ::write(fd, dados.constData(), size_t(dados.size())) == dados.size();
+    if (fd >= 0)
+        ok = (::fsync(fd) == 0) && ok;
+    if (fd >= 0 && ::close(fd) != 0)
+        ok = false;
+    if (!ok) {
+        const QString motivo = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(arquivo);
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar a senha do banco de demonstração em "
+                                                "%1: %2")
+                                     .arg(arquivo, motivo)
+                                     .toStdString());
+    }
 }
 
 std::unique_ptr<db::Connection> abreDemo(const QString& path) {
@@ -92,15 +136,33 @@ int initDemo(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << QStringLiteral("Tamanho inválido: %1 (use small, medium ou large)\n").arg(size);
         return 2;
     }
-    opts.rolePassword = rolePasswordSetting();
-    if (opts.rolePassword.isEmpty()) {
-        err << QStringLiteral(
-                   "A senha do papel QUENO_USER não está configurada: defina role_password na seção "
-                   "[database] de %1\n")
-                   .arg(hostSettingsFile());
-        return 1;
-    }
+    // The installation's role password when its settings give one; else the demo makes its own and keeps
+    // it for this database, so that a newcomer needs no change to a system file.
+    QString problema;
+    bool semArquivo = false;
+    const QString configuracao = hostSettingsFile();
+    opts.rolePassword = core::SettingsFile::read(configuracao, &problema, &semArquivo)
+                            .value(QStringLiteral("database"), QStringLiteral("role_password"));
+    if (!problema.isEmpty() && !semArquivo)
+        err << QStringLiteral("Aviso: as configurações da instalação não puderam ser lidas (%1); o banco de "
+                              "demonstração terá uma senha própria.\n")
+                   .arg(problema);
+    const bool senhaPropria = opts.rolePassword.isEmpty();
+    if (senhaPropria)
+        opts.rolePassword = novaSenhaDoPapel();
+    const QString banco = QFileInfo(o.value(QStringLiteral("db"))).absoluteFilePath();
     demo::createDemoDatabase(o.value(QStringLiteral("db")), opts);
+    if (senhaPropria) {
+        try {
+            guardaConfiguracaoDemo(banco, opts.rolePassword);
+        } catch (...) {
+            // A database whose role password is lost could never be used.
+            QFile::remove(banco);
+            throw;
+        }
+        out << QStringLiteral("Senha da função QUENO_USER guardada em %1 (somente este usuário a lê).\n")
+                   .arg(demoSettingsFile(banco));
+    }
     out << QStringLiteral("Banco de demonstração criado: %1\n").arg(o.value(QStringLiteral("db")));
     return 0;
 }
@@ -159,14 +221,26 @@ core::Variant typedValue(const QString& text, QString* name, QString* problem) {
 }
 
 int sql(const QStringList& args, QTextStream& out, QTextStream& err) {
-    const Options o = parse(args, {QStringLiteral("db"), QStringLiteral("param")});
+    const Options o = parse(args, {QStringLiteral("db"), QStringLiteral("param"), QStringLiteral("timeout")});
     if (!o.error.isEmpty() || !o.has(QStringLiteral("db")) || o.positional.size() != 1) {
         err << (o.error.isEmpty() ? QStringLiteral("sql exige --db ARQUIVO e uma instrução") : o.error)
             << "\n"
             << usoCompleto();
         return 2;
     }
+    int limite = 0;
+    if (o.has(QStringLiteral("timeout"))) {
+        bool ok = false;
+        limite = o.value(QStringLiteral("timeout")).toInt(&ok);
+        if (!ok || limite <= 0) {
+            err << QStringLiteral("Tempo limite inválido: %1 (informe um número inteiro de segundos maior "
+                                  "que zero)\n")
+                       .arg(o.value(QStringLiteral("timeout")));
+            return 2;
+        }
+    }
     auto conn = abreDemo(o.value(QStringLiteral("db")));
+    conn->setStatementTimeout(limite);
     db::Database database(QStringLiteral("corvanta_host_sql"));
     database.attach(conn.get());
     db::Query q(QStringLiteral("corvanta_host_sql"));
@@ -217,6 +291,7 @@ int bind(const QStringList& args, QTextStream& out, QTextStream& err) {
     db::sqlite::setUserName(user);
     const QString company = o.value(QStringLiteral("company"), QStringLiteral("1"));
     const qint64 companyNumber = companyCode(conn.get(), company);
+    checkUserAccess(conn.get(), user, companyNumber);
     setHostCompany(conn.get(), double(companyNumber));
     const SessionParameters session(
         conn.get(), {{QStringLiteral("SERVER NAME"), QStringLiteral("sqlite:") + path},
@@ -269,6 +344,29 @@ int bind(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 } // namespace
 
+QString demoSettingsFile(const QString& database) {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    const QByteArray chave =
+        QCryptographicHash::hash(QFile::encodeName(QFileInfo(database).absoluteFilePath()),
+                                 QCryptographicHash::Sha256)
+            .toHex()
+            .left(32);
+    return base + QStringLiteral("/corvanta/demo/") + QString::fromLatin1(chave) + QStringLiteral(".ini");
+}
+
+void useDemoSettings(const QStringList& args) {
+    if (!qEnvironmentVariable("CORVANTA_CONFIG").isEmpty())
+        return;
+    const qsizetype at = args.indexOf(QStringLiteral("--db"));
+    if (at < 0 || at + 1 >= args.size())
+        return;
+    const QString arquivo = demoSettingsFile(args[at + 1]);
+    if (QFileInfo::exists(arquivo))
+        qputenv("CORVANTA_CONFIG", QFile::encodeName(arquivo));
+}
+
 QString hostSettingsFile() {
     const QString env = qEnvironmentVariable("CORVANTA_CONFIG");
     if (!env.isEmpty())
@@ -298,6 +396,23 @@ qint64 companyCode(db::Connection* connection, const QString& text) {
     return code;
 }
 
+void checkUserAccess(db::Connection* connection, const QString& user, qint64 company) {
+    auto c = connection->execute(
+        QStringLiteral("select u.ATIVO, u.TODAS_EMPRESAS, (select count(*) from QUENO.USUARIO_EMPRESA e "
+                       "where e.USUARIO = u.USUARIO and e.CODIGO_EMPRESA = :empresa) PERMITIDA "
+                       "from QUENO.USUARIO u where u.USUARIO = upper(:usuario)"),
+        {db::BoundParam{QStringLiteral("empresa"), core::Variant(company)},
+         db::BoundParam{QStringLiteral("usuario"), core::Variant(user)}});
+    QVector<core::Variant> row;
+    if (!c->fetch(row))
+        throw BadOption(QStringLiteral("Usuário não cadastrado: %1").arg(user).toStdString());
+    if (row.value(0).toInt() != 1)
+        throw BadOption(QStringLiteral("Usuário inativo: %1").arg(user).toStdString());
+    if (row.value(1).toInt() != 1 && row.value(2).toInt() == 0)
+        throw BadOption(
+            QStringLiteral("O usuário %1 não tem acesso à empresa %2").arg(user).arg(company).toStdString());
+}
+
 QString libraryPath(const QString& option) {
     if (!option.isEmpty())
         return option;
@@ -323,6 +438,10 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
             return args.isEmpty() ? 2 : 0;
         }
         const QString command = args.first();
+        // A demo database made with a role password of its own: the library reads that database's
+        // settings, unless the caller named a settings file.
+        if (command != QLatin1String("init-demo") && command != QLatin1String("check"))
+            useDemoSettings(args);
         if (command == QLatin1String("init-demo"))
             return initDemo(args.mid(1), out, err);
         if (command == QLatin1String("sql"))

@@ -9,6 +9,8 @@
 namespace corvanta::host {
 
 //! Options of one command line: "--name value" pairs, repeated ones kept in order, and the rest.
+//! Only the options a command names as repeatable may be given twice; any other one given again is an
+//! error, rather than the last one silently winning.
 struct Options {
     QMultiMap<QString, QString> values;
     QStringList positional;
@@ -25,7 +27,8 @@ struct Options {
     }
 };
 
-inline Options parse(const QStringList& args, const QStringList& known) {
+inline Options parse(const QStringList& args, const QStringList& known,
+                     const QStringList& repeatable = {QStringLiteral("param")}) {
     Options o;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -37,6 +40,10 @@ inline Options parse(const QStringList& args, const QStringList& known) {
             }
             if (i + 1 >= args.size()) {
                 o.error = QStringLiteral("A opção %1 exige um valor").arg(a);
+                return o;
+            }
+            if (o.values.contains(name) && !repeatable.contains(name)) {
+                o.error = QStringLiteral("A opção %1 foi informada mais de uma vez").arg(a);
                 return o;
             }
             o.values.insert(name, args[++i]);

@@ -5,6 +5,7 @@
 #include "host_commands.h"
 
 #include <corvanta/ui/guardedapplication.h>
+#include <corvanta/core/regularfile.h>
 
 #include <QApplication>
 #include <QDir>
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     if (out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
         const int error = errno ? errno : EIO;
         err << QStringLiteral("Não foi possível escrever na saída padrão: %1\n")
-                   .arg(QString::fromLocal8Bit(std::strerror(error)));
+                   .arg(corvanta::core::errnoText(error));
         if (rc == 0)
             rc = 1;
     }

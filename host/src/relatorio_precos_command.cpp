@@ -8,6 +8,7 @@
 #include "reports/RelatorioTabelaPreco.h"
 
 #include <corvanta/db/database.h>
+#include <corvanta/db/error.h>
 #include <corvanta/db/query.h>
 #include <corvanta/db/sqlite.h>
 #include <corvanta/report/datasource.h>
@@ -97,7 +98,8 @@ std::optional<qint64> inteiro(const QString& texto) {
 
 int relatorioPrecosCommand(const QStringList& argumentos, QTextStream& out, QTextStream& err) {
     QStringList args = argumentos;
-    const bool comEstoque = args.removeAll(QStringLiteral("--com-estoque")) > 0;
+    const qsizetype vezesComEstoque = args.removeAll(QStringLiteral("--com-estoque"));
+    const bool comEstoque = vezesComEstoque > 0;
     const Options o =
         parse(args, {QStringLiteral("db"), QStringLiteral("company"), QStringLiteral("almoxarifado"),
                      QStringLiteral("tabelas"), QStringLiteral("quebra"), QStringLiteral("ordem"),
@@ -109,6 +111,8 @@ int relatorioPrecosCommand(const QStringList& argumentos, QTextStream& out, QTex
     };
     if (!o.error.isEmpty())
         return uso(o.error);
+    if (vezesComEstoque > 1)
+        return uso(QStringLiteral("A opção --com-estoque foi informada mais de uma vez"));
     if (!o.positional.isEmpty())
         return uso(QStringLiteral("Argumento inesperado: %1").arg(o.positional.first()));
     for (const char* obrigatoria : {"db", "tabelas", "device"})
@@ -202,13 +206,23 @@ int relatorioPrecosCommand(const QStringList& argumentos, QTextStream& out, QTex
                             reports::textoTodosAlmoxarifados());
             filtros.codigoAlmoxarifado = 0;
         }
+        // A number that no table number can be (60 digits) is a table that does not exist, not a raw
+        // conversion error of the database.
+        const auto existe = [&](const QString& tabela) {
+            try {
+                return !descricao(QStringLiteral("queno_ven.tabela_preco"), QStringLiteral("descricao"),
+                                  QStringLiteral("numero_tabela"), core::Variant(tabela),
+                                  reports::filtroTabela(filtros.codigoEmpresa))
+                            .isNull();
+            } catch (const db::DatabaseError& e) {
+                if (e.message().contains(QLatin1String("ORA-01722")) ||
+                    e.message().contains(QLatin1String("ORA-01426")))
+                    return false;
+                throw;
+            }
+        };
         for (const QString& tabela : filtros.tabelas)
-            if (!tabela.isEmpty() &&
-                (!reports::pareceNumeroTabela(tabela) ||
-                 descricao(QStringLiteral("queno_ven.tabela_preco"), QStringLiteral("descricao"),
-                           QStringLiteral("numero_tabela"), core::Variant(tabela),
-                           reports::filtroTabela(filtros.codigoEmpresa))
-                     .isNull()))
+            if (!tabela.isEmpty() && (!reports::pareceNumeroTabela(tabela) || !existe(tabela)))
                 throw Recusa(reports::mensagemTabelaNaoLocalizada(tabela).toStdString());
 
         reports::RelatorioTabelaPreco relatorio;

@@ -8,9 +8,14 @@
 #include <corvanta/ui/application.h>
 #include <corvanta/ui/messagebox.h>
 
+#include <corvanta/db/database.h>
+
+#include <QApplication>
+#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -54,12 +59,18 @@ ConsoleSql::ConsoleSql(const QString& alias, QWidget* parent) : QDialog(parent),
     situacao_->setWordWrap(true);
     auto* executar = new QPushButton(QStringLiteral("&Executar (Ctrl+Enter)"), this);
     executar->setObjectName(QStringLiteral("B_Executar"));
+    executar_ = executar;
+    cancelar_ = new QPushButton(QStringLiteral("&Cancelar (Esc)"), this);
+    cancelar_->setObjectName(QStringLiteral("B_Cancelar"));
+    cancelar_->setEnabled(false);
     auto* fechar = new QPushButton(QStringLiteral("&Fechar"), this);
     rodape->addWidget(situacao_, 1);
     rodape->addWidget(executar);
+    rodape->addWidget(cancelar_);
     rodape->addWidget(fechar);
     caixa->addLayout(rodape);
     connect(executar, &QPushButton::clicked, this, &ConsoleSql::executa);
+    connect(cancelar_, &QPushButton::clicked, this, &ConsoleSql::cancela);
     connect(fechar, &QPushButton::clicked, this, &QDialog::close);
     auto* atalho = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
     connect(atalho, &QShortcut::activated, this, &ConsoleSql::executa);
@@ -73,11 +84,75 @@ QString ConsoleSql::situacao() const {
     return situacao_->text();
 }
 
+void ConsoleSql::cancela() {
+    if (conexaoEmUso_)
+        conexaoEmUso_->cancel();
+}
+
+void ConsoleSql::keyPressEvent(QKeyEvent* e) {
+    // Esc stops a running statement; without one it closes the console, as in any dialog.
+    if (e->key() == Qt::Key_Escape && conexaoEmUso_) {
+        cancela();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void ConsoleSql::closeEvent(QCloseEvent* e) {
+    if (conexaoEmUso_) {
+        // Closing while a statement runs stops it first; the console closes once it has stopped.
+        cancela();
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void ConsoleSql::reject() {
+    if (conexaoEmUso_) {
+        cancela();
+        return;
+    }
+    QDialog::reject();
+}
+
 bool ConsoleSql::executa() {
     const QString texto = sql_->toPlainText().trimmed();
-    if (texto.isEmpty())
+    if (texto.isEmpty() || conexaoEmUso_)
         return false;
     db::Query q(alias_);
+    // While the statement runs the window keeps painting and takes Cancelar or Esc; the rest waits.
+    struct EmExecucao {
+        ConsoleSql* console;
+        db::Connection* conexao;
+        EmExecucao(ConsoleSql* c, db::Connection* con) : console(c), conexao(con) {
+            console->conexaoEmUso_ = conexao;
+            console->executar_->setEnabled(false);
+            console->sql_->setReadOnly(true);
+            console->cancelar_->setEnabled(true);
+            console->situacao_->setText(QStringLiteral("Executando... (Esc cancela)"));
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+            if (conexao)
+                conexao->setWaitCallback([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); });
+        }
+        ~EmExecucao() {
+            if (conexao)
+                conexao->setWaitCallback(nullptr);
+            QApplication::restoreOverrideCursor();
+            console->cancelar_->setEnabled(false);
+            console->sql_->setReadOnly(false);
+            console->executar_->setEnabled(true);
+            console->conexaoEmUso_ = nullptr;
+        }
+    };
+    db::Connection* conexao = nullptr;
+    try {
+        db::Database* base = db::Session::defaultSession().findDatabase(alias_);
+        conexao = base ? base->connection() : nullptr;
+    } catch (const db::DatabaseError&) {
+        // The query below reports it.
+    }
+    const EmExecucao emExecucao(this, conexao);
     try {
         q.setSql(texto);
         if (!retornaLinhas(texto)) {

@@ -6,14 +6,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -22,8 +27,17 @@ using corvanta::core::OutputFile;
 
 namespace {
 
+// The system's reasons as the user reads them, in Portuguese whatever the locale.
 QString reason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("Não há espaço livre no dispositivo");
+    case EFBIG:
+        return QStringLiteral("O arquivo é grande demais");
+    case ENOENT:
+        return QStringLiteral("Arquivo ou pasta não encontrado");
+    }
+    return QStringLiteral("?");
 }
 
 bool isCharacterDevice(const char* path) {
@@ -76,6 +90,10 @@ private slots:
     void writtenByNameThenCommitted();
     void writtenByNameToADevice();
     void uncommittedLeavesNothing();
+    void chainOfLinksWritesTheFinalTarget();
+    void readOnlyTargetIsRefused();
+    void staleTemporariesOfAKilledWriterAreRemoved();
+    void killedWriterLeavesTheOldFileOrTheNewOne();
 
 private:
     QStringList leftovers() const {
@@ -211,12 +229,12 @@ void TestOutputFile::writtenByNameThenCommitted() {
     {
         OutputFile out(path);
         QVERIFY(!out.isStream());
-        QCOMPARE(QFileInfo(out.temporaryPath()).absolutePath(), QFileInfo(path).absolutePath());
         QFile f(out.temporaryPath());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("dados");
         f.close();
-        QVERIFY(!QFile::exists(path));
+        // Until it is put in place the content has no name in the folder.
+        QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(QLatin1Char(' '))));
         out.commit();
     }
     QCOMPARE(readAll(path), QByteArray("dados"));
@@ -244,6 +262,125 @@ void TestOutputFile::uncommittedLeavesNothing() {
         f.write("metade");
     }
     QVERIFY(leftovers().isEmpty());
+}
+
+void TestOutputFile::chainOfLinksWritesTheFinalTarget() {
+    QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("sub")));
+    const QString real = dir_.filePath(QStringLiteral("sub/real.txt"));
+    const QString l2 = dir_.filePath(QStringLiteral("l2"));
+    const QString l1 = dir_.filePath(QStringLiteral("l1"));
+    OutputFile::write(real, "antigo");
+    QVERIFY(QFile::link(QStringLiteral("sub/real.txt"), l2)); // relative, as ln -s makes it
+    QVERIFY(QFile::link(l2, l1));
+    OutputFile::write(l1, "novo");
+    QVERIFY(QFileInfo(l1).isSymLink());
+    QVERIFY(QFileInfo(l2).isSymLink());
+    QCOMPARE(readAll(real), QByteArray("novo"));
+    // A link to a file not made yet makes it.
+    QFile::remove(real);
+    OutputFile::write(l1, "criado");
+    QCOMPARE(readAll(real), QByteArray("criado"));
+    QVERIFY(QFileInfo(l2).isSymLink());
+    // A loop of links is refused.
+    const QString a = dir_.filePath(QStringLiteral("a")), b = dir_.filePath(QStringLiteral("b"));
+    QVERIFY(QFile::link(a, b) && QFile::link(b, a));
+    QVERIFY_THROWS_EXCEPTION(FileError, OutputFile::write(a, "x"));
+    for (const QString& f : {l1, l2, real, a, b})
+        QFile::remove(f);
+    QDir(dir_.path()).rmdir(QStringLiteral("sub"));
+}
+
+void TestOutputFile::readOnlyTargetIsRefused() {
+    const QString path = dir_.filePath(QStringLiteral("somente-leitura.txt"));
+    OutputFile::write(path, "guardado");
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    try {
+        OutputFile::write(path, "novo");
+        QFAIL("gravou um arquivo somente leitura");
+    } catch (const FileError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QStringLiteral("Não foi possível gravar o arquivo \"%1\": o arquivo é somente leitura")
+                     .arg(path));
+    }
+    QCOMPARE(readAll(path), QByteArray("guardado"));
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    QFile::remove(path);
+}
+
+// Where a killed writer left a named temporary file (a file system without unnamed files), the next
+// write into the folder removes it; one a live writer holds, and files of other names, stay.
+void TestOutputFile::staleTemporariesOfAKilledWriterAreRemoved() {
+    const QString velho = dir_.filePath(QStringLiteral(".relatorio.pdf.corvanta-tmp-Ab3xYz"));
+    const QString vivo = dir_.filePath(QStringLiteral(".outro.pdf.corvanta-tmp-Qw9rTy"));
+    const QString alheio = dir_.filePath(QStringLiteral(".relatorio.pdf.Ab3xYz"));
+    for (const QString& f : {velho, vivo, alheio}) {
+        QFile arquivo(f);
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write("pedaço");
+    }
+    const int preso = ::open(QFile::encodeName(vivo).constData(), O_RDONLY);
+    QVERIFY(preso >= 0);
+    QCOMPARE(::flock(preso, LOCK_EX), 0);
+    OutputFile::write(dir_.filePath(QStringLiteral("novo.txt")), "x");
+    QVERIFY(!QFileInfo::exists(velho));
+    QVERIFY(QFileInfo::exists(vivo));
+    QVERIFY(QFileInfo::exists(alheio));
+    ::close(preso);
+    for (const QString& f : leftovers())
+        QFile::remove(dir_.filePath(f));
+}
+
+// A writer killed at random moments: the path holds the old complete file or the new complete one,
+// never a cut one. A temporary file has a name only for the instant between its link and its rename;
+// one left from that instant is gone after the next write into the folder.
+void TestOutputFile::killedWriterLeavesTheOldFileOrTheNewOne() {
+    const QString path = dir_.filePath(QStringLiteral("relatorio.pdf"));
+    const QByteArray antigo(300000, 'a');
+    const QByteArray novo(300000, 'n');
+    OutputFile::write(path, antigo);
+    QRandomGenerator aleatorio(20261215);
+    int comNome = 0;
+    for (int rodada = 0; rodada < 40; ++rodada) {
+        const pid_t filho = ::fork();
+        QVERIFY(filho >= 0);
+        if (filho == 0) {
+            // The child writes by name, as a library does, over and over until killed.
+            for (;;) {
+                try {
+                    OutputFile out(path);
+                    QFile f(out.temporaryPath());
+                    if (f.open(QIODevice::WriteOnly)) {
+                        for (int i = 0; i < 10; ++i)
+                            f.write(novo.constData() + i * 30000, 30000);
+                        f.close();
+                    }
+                    out.commit();
+                    OutputFile::write(path, antigo);
+                } catch (...) {
+                    ::_exit(3);
+                }
+            }
+        }
+        QThread::usleep(aleatorio.bounded(200, 20000));
+        ::kill(filho, SIGKILL);
+        int estado = 0;
+        ::waitpid(filho, &estado, 0);
+        QVERIFY(WIFSIGNALED(estado));
+        const QByteArray lido = readAll(path);
+        QVERIFY2(lido == antigo || lido == novo, qPrintable(QString::number(lido.size())));
+        QStringList sobras = leftovers();
+        sobras.removeAll(QStringLiteral("outro.txt"));
+        comNome += sobras.size() > 1;
+        for (const QString& f : sobras)
+            QVERIFY2(f == QLatin1String("relatorio.pdf") ||
+                         f.startsWith(QLatin1String(".relatorio.pdf.corvanta-tmp-")),
+                     qPrintable(f));
+        OutputFile::write(dir_.filePath(QStringLiteral("outro.txt")), "x");
+        QCOMPARE(leftovers(), (QStringList{QStringLiteral("outro.txt"), QStringLiteral("relatorio.pdf")}));
+    }
+    qInfo("40 mortes; %d deixaram um arquivo temporário com nome (removido na gravação seguinte)", comNome);
+    QFile::remove(path);
+    QFile::remove(dir_.filePath(QStringLiteral("outro.txt")));
 }
 
 QTEST_GUILESS_MAIN(TestOutputFile)

@@ -65,7 +65,8 @@ private:
 
 void TestDb::init() {
     dir_ = std::make_unique<QTemporaryDir>();
-    host_ = openSqlite(&Session::defaultSession(), dir_->filePath(QStringLiteral("t.db")));
+    host_ =
+        openSqlite(&Session::defaultSession(), dir_->filePath(QStringLiteral("t.db")), SqliteOpen::Create);
     execRaw(host_.get(),
             "CREATE TABLE QUENO__T (N INTEGER, NOME TEXT, VALOR REAL, DATA DATE);"
             "INSERT INTO QUENO__T VALUES (1,'um',1.5,'2026-01-02 00:00:00'),(2,'dois',NULL,NULL),"

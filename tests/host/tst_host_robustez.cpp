@@ -30,8 +30,17 @@ using namespace corvanta;
 
 namespace {
 
+// The system's reasons as the user reads them, in Portuguese whatever the locale.
 QString reason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("Não há espaço livre no dispositivo");
+    case EFBIG:
+        return QStringLiteral("O arquivo é grande demais");
+    case ENOENT:
+        return QStringLiteral("Arquivo ou pasta não encontrado");
+    }
+    return QStringLiteral("?");
 }
 
 int linhas(const QString& db, const QString& sql) {
@@ -77,7 +86,7 @@ private slots:
     void fullDisk();
     void fileOnAFullDisk_data();
     void fileOnAFullDisk();
-    void failedSelectionCleanUpIsAWarning();
+    void selectionIsTheRunsOwn();
     void standardOutputThatCannotBeWritten();
 
 private:
@@ -311,9 +320,10 @@ void TestHostRobustez::fileOnAFullDisk() {
     }
 }
 
-void TestHostRobustez::failedSelectionCleanUpIsAWarning() {
+// The invoice selection is the run's own: rows another program wrote are never printed nor removed, and
+// another program holding the database's write lock does not stop the run from clearing its own.
+void TestHostRobustez::selectionIsTheRunsOwn() {
     const QString db = demo_.fresh();
-    // A selection an earlier run could not clear.
     executa(db, "insert into QUENO__CLAUSULA_IN (NUMERO, CHAVE) values (999991, 1), (999992, 1)");
     host::EspelhoPedido pedido;
     pedido.dbPath = db;
@@ -321,7 +331,6 @@ void TestHostRobustez::failedSelectionCleanUpIsAWarning() {
     pedido.notas = {QStringLiteral("1001")};
     sqlite3* trava = nullptr;
     int travou = -1;
-    int selecionadas = -1;
     QStringList avisos;
     const int notas = host::imprimeEspelho(
         pedido,
@@ -330,10 +339,8 @@ void TestHostRobustez::failedSelectionCleanUpIsAWarning() {
                 std::make_shared<textprint::TextDevice>(QStringLiteral("/dev/null")));
         },
         [&](host::FormaEspelhoNotaSaida&) {
-            selecionadas = linhas(db, kSelecao);
             // Another program holds the database when the host clears the selection.
             sqlite3_open(QFile::encodeName(db).constData(), &trava);
-            sqlite3_busy_timeout(trava, 2000);
             travou = sqlite3_exec(trava, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         },
         &avisos);
@@ -341,16 +348,8 @@ void TestHostRobustez::failedSelectionCleanUpIsAWarning() {
     sqlite3_close(trava);
     QCOMPARE(travou, SQLITE_OK);
     QCOMPARE(notas, 1);
-    QCOMPARE(selecionadas, 1);
-    QCOMPARE(avisos.size(), 1);
-    QVERIFY2(avisos.first().startsWith(QStringLiteral("A seleção de notas não pôde ser apagada")),
-             qPrintable(avisos.first()));
-    // The next run clears it before its own.
-    QCOMPARE(linhas(db, kSelecao), 1);
-    const Resultado r = roda(espelho(db, {QStringLiteral("--device"), QStringLiteral("text"),
-                                          QStringLiteral("--out"), QStringLiteral("/dev/null")}));
-    QVERIFY2(r.rc == 0, qPrintable(r.err));
-    QCOMPARE(linhas(db, kSelecao), 0);
+    QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join(QLatin1Char('\n'))));
+    QCOMPARE(linhas(db, kSelecao), 2);
 }
 
 void TestHostRobustez::standardOutputThatCannotBeWritten() {

@@ -38,7 +38,8 @@ private:
 void TestReportQuery::init() {
     fixtures::usePlantSettings();
     dir_ = std::make_unique<QTemporaryDir>();
-    conn_ = db::openSqlite(&db::Session::defaultSession(), dir_->filePath(QStringLiteral("r.db")));
+    conn_ = db::openSqlite(&db::Session::defaultSession(), dir_->filePath(QStringLiteral("r.db")),
+                           db::SqliteOpen::Create);
     database_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
     database_->attach(conn_.get());
     // Schema changes are the demo database's business, not the system's SQL: made on the handle.

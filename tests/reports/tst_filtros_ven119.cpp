@@ -41,6 +41,9 @@ private slots:
     void failedWriteKeepsTheOldFile();
     void userFolderIsPrivate();
     void unreadableFileReadsAsNothing();
+    void otherSectionsKeepEveryByte();
+    void hostileFiles_data();
+    void hostileFiles();
 };
 
 void TestFiltrosVen119::valueLookup_data() {
@@ -161,6 +164,82 @@ void TestFiltrosVen119::unreadableFileReadsAsNothing() {
     QVERIFY(!reports::FiltrosSalvos::ler(dir.filePath(QStringLiteral("nada.ini"))));
     QVERIFY(!reports::FiltrosSalvos::ler(dir.path()));
     QVERIFY(!reports::FiltrosSalvos::ler(QString()));
+}
+
+// Bytes that are no UTF-8 and CR LF line ends, in sections the save does not touch, stay as they were.
+void TestFiltrosVen119::otherSectionsKeepEveryByte() {
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("FILTROS_VEN119.ini"));
+    const QByteArray antes(
+        "[GERAL]\r\nNOME=Jo\xe3o \xff\xfe\r\n\r\n[FILTROS_VEN119]\nTABELA1=2\n\n[FIM]\nB=\xc3\x28\n");
+    gravarArquivo(arquivo, antes);
+    reports::gravarSecaoIni(
+        arquivo, QStringLiteral("FILTROS_VEN119"),
+        {{QStringLiteral("TABELA1"), QStringLiteral("5")}, {QStringLiteral("ORDEM"), QStringLiteral("1")}});
+    QCOMPARE(ler(arquivo),
+             QByteArray("[GERAL]\r\nNOME=Jo\xe3o "
+                        "\xff\xfe\r\n\r\n[FILTROS_VEN119]\nTABELA1=5\nORDEM=1\n\n[FIM]\nB=\xc3\x28\n"));
+    // A new section after CR LF lines ends its lines the same way.
+    const QByteArray crlf("[GERAL]\r\nNOME=Jo\xe3o\r\n");
+    gravarArquivo(arquivo, crlf);
+    reports::gravarSecaoIni(arquivo, QStringLiteral("FILTROS_VEN119"),
+                            {{QStringLiteral("TABELA1"), QStringLiteral("5")}});
+    QCOMPARE(ler(arquivo), crlf + QByteArray("\r\n[FILTROS_VEN119]\nTABELA1=5\n"));
+}
+
+// What may stand at the file's path instead of a file: nothing waits on it, nothing reads it without end,
+// and each refusal names the file. Reading and saving are both tried.
+void TestFiltrosVen119::hostileFiles_data() {
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<bool>("gravando");
+    QTest::addColumn<QString>("motivo");
+    for (bool gravando : {false, true}) {
+        const char* acao = gravando ? "save" : "read";
+        QTest::addRow("%s, FIFO without a writer", acao) << "fifo" << gravando << "não é um arquivo comum";
+        QTest::addRow("%s, link to a FIFO", acao) << "link-fifo" << gravando << "não é um arquivo comum";
+        QTest::addRow("%s, /dev/zero", acao) << "zero" << gravando << "não é um arquivo comum";
+        QTest::addRow("%s, folder", acao) << "pasta" << gravando << "é uma pasta";
+        QTest::addRow("%s, 5 MiB", acao) << "grande" << gravando << "é grande demais";
+    }
+}
+
+void TestFiltrosVen119::hostileFiles() {
+    QFETCH(QString, tipo);
+    QFETCH(bool, gravando);
+    QFETCH(QString, motivo);
+    QTemporaryDir dir;
+    QString arquivo = dir.filePath(QStringLiteral("FILTROS_VEN119.ini"));
+    const QByteArray nativo = QFile::encodeName(arquivo);
+    if (tipo == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(nativo.constData(), 0600), 0);
+    } else if (tipo == QLatin1String("link-fifo")) {
+        const QString fifo = dir.filePath(QStringLiteral("canal"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(QFile::link(fifo, arquivo));
+    } else if (tipo == QLatin1String("zero")) {
+        arquivo = QStringLiteral("/dev/zero");
+    } else if (tipo == QLatin1String("pasta")) {
+        QVERIFY(QDir().mkdir(arquivo));
+    } else {
+        gravarArquivo(arquivo, QByteArray("[FILTROS_VEN119]\n") + QByteArray(5 * 1024 * 1024, 'x'));
+    }
+    if (!gravando) {
+        QString erro;
+        QVERIFY(!reports::FiltrosSalvos::ler(arquivo, &erro));
+        QVERIFY2(erro.contains(arquivo) && erro.contains(motivo), qPrintable(erro));
+        return;
+    }
+    QString erro;
+    try {
+        reports::gravarSecaoIni(arquivo, QStringLiteral("FILTROS_VEN119"),
+                                {{QStringLiteral("TABELA1"), QStringLiteral("5")}});
+    } catch (const core::FileError& e) {
+        erro = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(erro.contains(arquivo) && erro.contains(motivo), qPrintable(erro));
+    // Nothing was made beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+             tipo == QLatin1String("link-fifo") ? 2 : (tipo == QLatin1String("zero") ? 0 : 1));
 }
 
 QTEST_GUILESS_MAIN(TestFiltrosVen119)

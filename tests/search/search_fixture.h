@@ -62,7 +62,8 @@ public:
             return corvanta::ui::ModalResult::Ok;
         });
         dir = std::make_unique<QTemporaryDir>();
-        conn = corvanta::db::openSqlite(&corvanta::db::Session::defaultSession(), dir->filePath("t.db"));
+        conn = corvanta::db::openSqlite(&corvanta::db::Session::defaultSession(), dir->filePath("t.db"),
+                                        corvanta::db::SqliteOpen::Create);
         exec("CREATE TABLE QUENO__PRODUTO (CODIGO INTEGER, DESCRICAO VARCHAR2(60), ATIVO INTEGER, CADASTRO "
              "DATE);"
              "INSERT INTO QUENO__PRODUTO VALUES (1,'Alcatra',1,'2026-01-10 "

@@ -10,7 +10,12 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvanta::host::demo {
 
@@ -52,6 +57,10 @@ void fill(sqlite3* db, const DemoOptions& options) {
 
 } // namespace
 
+void setPasswordHashCost(int iterations) {
+    setHashIterations(iterations);
+}
+
 void createDemoDatabase(const QString& path, const DemoOptions& options) {
     if (options.rolePassword.isEmpty())
         refuse(
@@ -62,11 +71,15 @@ void createDemoDatabase(const QString& path, const DemoOptions& options) {
                               "existente; escolha outro nome ou remova o arquivo.")
                    .arg(path));
     {
-        // Claims the name at once, so two creators cannot both write the same file.
-        QFile claim(path);
-        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            refuse(
-                QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(path, claim.errorString()));
+        // Claims the name at once, so two creators cannot both write the same file; private to the user
+        // (SQLite gives its journal files the database's mode).
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            refuse(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
+                       .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        ::fchmod(fd, 0600); // whatever the umask
+        ::close(fd);
     }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);

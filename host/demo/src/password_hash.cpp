@@ -1,35 +1,40 @@
 #include "password_hash.h"
 
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+
+#include <openssl/evp.h>
+
+#include <atomic>
+#include <stdexcept>
 
 namespace corvanta::host::demo {
 
 namespace {
-constexpr int kIterations = 20000;
 constexpr int kSaltBytes = 16;
+std::atomic<int> g_iterations{kRecommendedIterations};
 } // namespace
 
+void setHashIterations(int iterations) {
+    g_iterations = iterations > 0 ? iterations : kRecommendedIterations;
+}
+
+int hashIterations() {
+    return g_iterations;
+}
+
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations) {
-    // One block is enough: SHA-256 gives the 32 bytes we keep.
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    mac.addData(salt);
-    mac.addData(QByteArray("\x00\x00\x00\x01", 4));
-    QByteArray u = mac.result();
-    QByteArray out = u;
-    for (int i = 1; i < iterations; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (int k = 0; k < out.size(); ++k)
-            out[k] = char(out[k] ^ u[k]);
-    }
+    QByteArray out(32, '\0');
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                          iterations, EVP_sha256(), int(out.size()),
+                          reinterpret_cast<unsigned char*>(out.data())) != 1)
+        throw std::runtime_error("PBKDF2 falhou");
     return out;
 }
 
 PasswordHash hashPassword(const QString& password) {
     PasswordHash h;
-    h.iterations = kIterations;
+    h.iterations = hashIterations();
     h.salt.resize(kSaltBytes);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(h.salt.data()), kSaltBytes / 4);
     h.hash = pbkdf2Sha256(password.toUtf8(), h.salt, h.iterations);

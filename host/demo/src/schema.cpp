@@ -350,6 +350,12 @@ static const char* const kSchema[] = {
         CPF TEXT,
         FUNCAO TEXT,
         DATA_ADMISSAO DATE))",
+
+    // Oracle's global temporary tables of the ERP: each connection sees and clears only its own rows
+    // (the session's parameters, its invoice selection, the inconsistencies of its accounting run).
+    R"(CREATE TABLE GLOBAL_TEMPORARY_TABLES (TABLE_NAME TEXT PRIMARY KEY))",
+    R"(INSERT INTO GLOBAL_TEMPORARY_TABLES VALUES ('QUENO__QUENO_SESSION'), ('QUENO__CLAUSULA_IN'),
+        ('QUENO_FIS__INCONSISTENCIA_CONTABILIZACAO'))",
 };
 
 QStringList schemaStatements() {

@@ -299,9 +299,19 @@ void setRole(sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (!q.step())
             throw RoutineError(QStringLiteral("ORA-01919: a função '%1' não existe").arg(role));
         const PasswordHash stored{int(q.integer(0)), q.blob(1), q.blob(2)};
-        if (!verifyPassword(unquote(textArg(argv[1]), false), stored))
+        const QString password = unquote(textArg(argv[1]), false);
+        if (!verifyPassword(password, stored))
             throw RoutineError(
                 QStringLiteral("ORA-01979: senha ausente ou inválida para a função '%1'").arg(role));
+        if (stored.iterations < hashIterations()) {
+            // A hash of an older, cheaper cost is replaced by one of today's cost once the password is
+            // known to be right.
+            const PasswordHash fresh = hashPassword(password);
+            Statement up(st.db, "UPDATE QUENO__PAPEL SET ALGORITMO = 'PBKDF2-HMAC-SHA256', ITERACOES = ?2, "
+                                "SALT = ?3, HASH_SENHA = ?4 WHERE NOME_PAPEL = ?1");
+            up.bind(1, role).bind(2, fresh.iterations).bind(3, fresh.salt).bind(4, fresh.hash);
+            up.exec();
+        }
         st.papel = role;
         sqlite3_result_null(ctx);
     });

@@ -1,6 +1,6 @@
 #include <corvanta/core/settingsfile.h>
 
-#include <QFile>
+#include <corvanta/core/regularfile.h>
 
 namespace corvanta::core {
 
@@ -58,10 +58,16 @@ SettingsFile SettingsFile::parse(const QByteArray& text) {
 }
 
 SettingsFile SettingsFile::read(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QString error;
+    return read(path, &error);
+}
+
+SettingsFile SettingsFile::read(const QString& path, QString* error, bool* missing) {
+    QByteArray text;
+    error->clear();
+    if (!readRegularFile(path, kSmallFileLimit, &text, error, missing))
         return {};
-    return parse(file.readAll());
+    return parse(text);
 }
 
 QString SettingsFile::value(const QString& section, const QString& key, const QString& def) const {

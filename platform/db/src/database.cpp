@@ -26,6 +26,10 @@ Connection::~Connection() {
     liveConnections().erase(this);
 }
 
+void Connection::setStatementTimeout(int) {}
+void Connection::cancel() {}
+void Connection::setWaitCallback(std::function<void()>) {}
+
 Connection* Connection::fromHandle(void* handle) {
     return liveConnections().count(handle) ? static_cast<Connection*>(handle) : nullptr;
 }

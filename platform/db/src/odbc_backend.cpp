@@ -7,6 +7,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,9 @@ QString questionMarks(const QString& sql) {
 struct OdbcEnv {
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
+    // The statement running now, for SQLCancel from another thread; the time limit of new statements.
+    std::atomic<SQLHSTMT> running{SQL_NULL_HSTMT};
+    int timeoutSeconds = 0;
     ~OdbcEnv() {
         if (dbc != SQL_NULL_HDBC) {
             SQLDisconnect(dbc);
@@ -75,7 +79,9 @@ public:
     int columnCount() const override { return int(names_.size()); }
     QString columnName(int i) const override { return names_.value(i); }
     bool fetch(QVector<core::Variant>& row) override {
+        env_->running = stmt_;
         const SQLRETURN rc = SQLFetch(stmt_);
+        env_->running = SQL_NULL_HSTMT;
         if (rc == SQL_NO_DATA)
             return false;
         if (!ok(rc))
@@ -180,6 +186,9 @@ public:
         if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, env_->dbc, &stmt)))
             throw DatabaseError(QStringLiteral("Erro ao criar instrução"),
                                 diagnostics(SQL_HANDLE_DBC, env_->dbc));
+        if (env_->timeoutSeconds > 0)
+            SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT,
+                           reinterpret_cast<SQLPOINTER>(SQLULEN(env_->timeoutSeconds)), 0);
         auto fail = [&](const QString& what) {
             const QString native = diagnostics(SQL_HANDLE_STMT, stmt);
             SQLFreeHandle(SQL_HANDLE_STMT, stmt);
@@ -251,7 +260,9 @@ public:
             if (!ok(rc))
                 fail(QStringLiteral("Erro ao associar o parâmetro '%1'").arg(params[i].name));
         }
+        env_->running = stmt;
         const SQLRETURN rc = SQLExecute(stmt);
+        env_->running = SQL_NULL_HSTMT;
         if (!ok(rc) && rc != SQL_NO_DATA)
             fail(QStringLiteral("Erro ao executar a instrução SQL"));
         SQLSMALLINT cols = 0;
@@ -261,6 +272,12 @@ public:
             return std::make_unique<EmptyOdbcCursor>();
         }
         return std::make_unique<OdbcCursor>(env_, stmt, std::move(buffers));
+    }
+    void setStatementTimeout(int seconds) override { env_->timeoutSeconds = seconds > 0 ? seconds : 0; }
+    // Another thread's call: the driver stops the statement, which then fails with the server's error.
+    void cancel() override {
+        if (SQLHSTMT running = env_->running)
+            SQLCancel(running);
     }
     void commit() override { SQLEndTran(SQL_HANDLE_DBC, env_->dbc, SQL_COMMIT); }
     void rollback() override { SQLEndTran(SQL_HANDLE_DBC, env_->dbc, SQL_ROLLBACK); }

@@ -3,11 +3,18 @@
 #include <corvanta/db/error.h>
 #include <corvanta/db/sqlite.h>
 
+#include <QFile>
 #include <QHash>
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace corvanta::db {
@@ -47,9 +54,29 @@ QString nativeError(sqlite3* db) {
     return dialect::oracleError(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
+using Clock = std::chrono::steady_clock;
+
+// How long a statement waits for another connection's lock before it fails.
+constexpr auto kBusyTimeout = std::chrono::milliseconds(5000);
+// How often a running or waiting statement calls the connection's wait callback.
+constexpr auto kWaitInterval = std::chrono::milliseconds(100);
+
 // The connection's state outlives the connection object while a cursor still reads from it.
 struct SqliteState {
     sqlite3* db = nullptr;
+    QString path;
+    // The file opened, to tell later whether the path still names it.
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    // Stopping a statement: a request from cancel(), or the time limit, seen by the progress handler.
+    enum class Stop { None, Cancelled, TimedOut };
+    std::atomic<bool> cancelRequested{false};
+    Stop stopped = Stop::None;
+    int timeoutSeconds = 0;
+    Clock::time_point started;
+    Clock::time_point lastWait;
+    std::function<void()> waitCallback;
     // Translations by statement text, then by the types of its binds ("name=T;..."): the types decide
     // implicit conversions. All are dropped when the schema changes, as the catalog they used is.
     QHash<QString, std::vector<std::pair<QByteArray, dialect::Translation>>> translations;
@@ -58,6 +85,88 @@ struct SqliteState {
     sqlite3_stmt* schemaVersion = nullptr;
     QHash<QString, std::vector<sqlite3_stmt*>> idle; // prepared statements by SQLite text
     int idleCount = 0;
+
+    // A statement starts: earlier cancel requests are spent, the time limit counts from now.
+    void starting() {
+        cancelRequested = false;
+        stopped = Stop::None;
+        started = lastWait = Clock::now();
+    }
+
+    void callWait(Clock::time_point now) {
+        if (waitCallback && now - lastWait >= kWaitInterval) {
+            lastWait = now;
+            waitCallback();
+        }
+    }
+
+    static int progress(void* self) {
+        auto* s = static_cast<SqliteState*>(self);
+        const Clock::time_point now = Clock::now();
+        s->callWait(now);
+        if (s->cancelRequested.exchange(false)) {
+            s->stopped = Stop::Cancelled;
+            return 1;
+        }
+        if (s->timeoutSeconds > 0 && now - s->started >= std::chrono::seconds(s->timeoutSeconds)) {
+            s->stopped = Stop::TimedOut;
+            return 1;
+        }
+        return 0;
+    }
+
+    // Waits for another connection's lock up to kBusyTimeout, calling the wait callback meanwhile.
+    static int busy(void* self, int attempt) {
+        auto* s = static_cast<SqliteState*>(self);
+        static thread_local Clock::time_point since;
+        const Clock::time_point now = Clock::now();
+        if (attempt == 0)
+            since = now;
+        if (now - since >= kBusyTimeout)
+            return 0;
+        s->callWait(now);
+        if (s->cancelRequested.exchange(false)) {
+            s->stopped = Stop::Cancelled;
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(attempt < 10 ? 2 : 20));
+        return 1;
+    }
+
+    // Whether the path still names the file this connection opened.
+    bool fileStillThere() const {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == device &&
+               st.st_ino == inode;
+    }
+
+    // A failed statement in the user's words when the cause is the connection's state (stopped, the
+    // file locked by another process or gone) rather than the statement; otherwise e as it is.
+    [[noreturn]] void rethrow(const DatabaseError& e) const {
+        QString context = e.message();
+        if (!e.nativeMessage().isEmpty())
+            context.chop(e.nativeMessage().size() + 1);
+        const int code = sqlite3_extended_errcode(db) & 0xff;
+        if (stopped == Stop::Cancelled)
+            throw DatabaseError(context,
+                                QStringLiteral("ORA-01013: o usuário solicitou o cancelamento da operação"));
+        if (stopped == Stop::TimedOut)
+            throw DatabaseError(context, QStringLiteral("ORA-01013: a instrução passou do tempo limite de "
+                                                        "%1 s e foi cancelada")
+                                             .arg(timeoutSeconds));
+        if (!fileStillThere())
+            throw DatabaseError(
+                QStringLiteral("O banco de dados \"%1\" não está mais acessível: o arquivo foi movido ou "
+                               "removido. Feche o sistema e abra-o de novo.")
+                    .arg(path),
+                e.nativeMessage());
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            throw DatabaseError(
+                QStringLiteral("O banco de dados \"%1\" está em uso por outro processo; tente novamente.")
+                    .arg(path),
+                e.nativeMessage());
+        throw e;
+    }
 
     ~SqliteState() {
         sqlite3_finalize(schemaVersion);
@@ -251,6 +360,15 @@ public:
     int columnCount() const override { return int(names_.size()); }
     QString columnName(int i) const override { return names_.value(i); }
     bool fetch(QVector<core::Variant>& row) override {
+        try {
+            return fetchRow(row);
+        } catch (const DatabaseError& e) {
+            state_->rethrow(e);
+        }
+    }
+
+private:
+    bool fetchRow(QVector<core::Variant>& row) {
         if (!stmt_)
             return false;
         const int rc = sqlite3_step(stmt_);
@@ -306,7 +424,6 @@ public:
         return true;
     }
 
-private:
     std::shared_ptr<SqliteState> state_;
     QString sql_;
     QString oracle_;
@@ -332,6 +449,30 @@ public:
 
     std::unique_ptr<Cursor> execute(const QString& oracleSql, const QVector<BoundParam>& params) override {
         const dialect::Translation& translation = state_->translate(oracleSql, params);
+        state_->starting();
+        try {
+            return run(translation, oracleSql, params);
+        } catch (const DatabaseError& e) {
+            state_->rethrow(e);
+        }
+    }
+    void setStatementTimeout(int seconds) override { state_->timeoutSeconds = seconds > 0 ? seconds : 0; }
+    void cancel() override { state_->cancelRequested = true; }
+    void setWaitCallback(std::function<void()> callback) override {
+        state_->waitCallback = std::move(callback);
+    }
+    void commit() override {
+        if (!sqlite3_get_autocommit(state_->db))
+            exec("COMMIT");
+    }
+    void rollback() override {
+        if (!sqlite3_get_autocommit(state_->db))
+            exec("ROLLBACK");
+    }
+
+private:
+    std::unique_ptr<Cursor> run(const dialect::Translation& translation, const QString& oracleSql,
+                                const QVector<BoundParam>& params) {
         const QStringList& statements = translation.statements;
         // A procedure call is a SELECT on this backend, yet gives no rows and must run at once.
         const bool query = translation.returnsRows;
@@ -355,16 +496,6 @@ public:
         }
         return std::make_unique<EmptyCursor>();
     }
-    void commit() override {
-        if (!sqlite3_get_autocommit(state_->db))
-            exec("COMMIT");
-    }
-    void rollback() override {
-        if (!sqlite3_get_autocommit(state_->db))
-            exec("ROLLBACK");
-    }
-
-private:
     void exec(const char* sql) {
         char* err = nullptr;
         if (sqlite3_exec(state_->db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
@@ -378,23 +509,116 @@ private:
 
 } // namespace
 
-std::unique_ptr<Connection> openSqlite(Session* session, const QString& path) {
+namespace {
+
+[[noreturn]] void refuse(const QString& path, const QString& why, const QString& native = {}) {
+    throw DatabaseError(QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2").arg(path, why),
+                        native);
+}
+
+int countRows(sqlite3* db, const char* sql, QString* error) {
+    sqlite3_stmt* st = nullptr;
+    int n = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int(st, 0);
+    else
+        *error = nativeError(db);
+    sqlite3_finalize(st);
+    return n;
+}
+
+// Oracle's global temporary tables: the database names them in GLOBAL_TEMPORARY_TABLES; a TEMP table of
+// the same name and definition, with its indexes, shadows each on this connection, so the statements
+// that name them read and clear only this connection's rows.
+void makeSessionTables(sqlite3* db, const QString& path) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT m.type, m.name, m.sql FROM GLOBAL_TEMPORARY_TABLES g "
+                           "JOIN sqlite_schema m ON m.tbl_name = g.TABLE_NAME COLLATE NOCASE "
+                           "WHERE m.sql IS NOT NULL AND m.type IN ('table', 'index') "
+                           "ORDER BY m.type = 'index', m.name",
+                           -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return; // a database without session tables
+    }
+    QStringList ddl;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        QString sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+        // The stored text starts "CREATE TABLE name" or "CREATE [UNIQUE] INDEX name" (SQLite normalises
+        // the words before the name).
+        if (type == QLatin1String("table") &&
+            sql.startsWith(QLatin1String("CREATE TABLE "), Qt::CaseInsensitive)) {
+            ddl << QStringLiteral("CREATE TEMP TABLE ") + sql.mid(13);
+        } else if (type == QLatin1String("index")) {
+            const qsizetype at = sql.indexOf(name, 0, Qt::CaseInsensitive);
+            if (at > 0)
+                ddl << sql.left(at) + QStringLiteral("temp.") + sql.mid(at);
+        }
+    }
+    sqlite3_finalize(st);
+    for (const QString& statement : ddl) {
+        char* err = nullptr;
+        if (sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+            const QString native = QString::fromUtf8(err ? err : "");
+            sqlite3_free(err);
+            refuse(path, QStringLiteral("as tabelas da sessão não puderam ser criadas"), native);
+        }
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Connection> openSqlite(Session* session, const QString& path, SqliteOpen mode) {
     auto state = std::make_shared<SqliteState>();
-    const QByteArray p = path.toUtf8();
-    const int rc =
-        sqlite3_open_v2(p.constData(), &state->db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    state->path = path;
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(p.constData(), &st) != 0) {
+        // A missing file is never made here: at a path whose database was moved away it would hide
+        // the move and take over the moved database's journal files.
+        if (errno != ENOENT || mode != SqliteOpen::Create)
+            throw DatabaseError(QStringLiteral("O banco de dados \"%1\" não está mais acessível: o arquivo "
+                                               "não existe.")
+                                    .arg(path),
+                                QString::fromLocal8Bit(std::strerror(errno)));
+    } else if (!S_ISREG(st.st_mode)) {
+        refuse(path, QStringLiteral("não é um arquivo comum"));
+    } else if (st.st_size == 0 && mode == SqliteOpen::Existing) {
+        refuse(path, QStringLiteral("o arquivo está vazio (0 bytes), não é um banco de dados"));
+    }
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    if (mode == SqliteOpen::Create)
+        flags |= SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(p.constData(), &state->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString native = state->db ? nativeError(state->db) : QString::fromUtf8(sqlite3_errstr(rc));
         throw DatabaseError(QStringLiteral("Não foi possível abrir o banco de dados \"%1\"").arg(path),
                             native);
     }
-    sqlite3_busy_timeout(state->db, 5000);
+    sqlite3_busy_handler(state->db, &SqliteState::busy, state.get());
+    sqlite3_progress_handler(state->db, 1000, &SqliteState::progress, state.get());
     sqlite3_extended_result_codes(state->db, 1);
+    if (::stat(p.constData(), &st) == 0) {
+        state->device = st.st_dev;
+        state->inode = st.st_ino;
+    }
+    if (mode == SqliteOpen::Existing) {
+        // Reading the schema also tells a file that is no database; a database without tables is
+        // refused before anything (the journal mode below) is written to it.
+        QString error;
+        const int objects = countRows(state->db, "SELECT count(*) FROM sqlite_schema", &error);
+        if (objects < 0)
+            refuse(path, QStringLiteral("o arquivo não é um banco de dados utilizável"), error);
+        if (objects == 0)
+            refuse(path, QStringLiteral("o banco de dados está vazio, sem nenhuma tabela"));
+    }
     // Write-ahead log: a reader (a preview, a grid) never blocks a writer of another window or
     // process. The mode stays in the file; where it cannot be set (read-only, in memory) the
     // database keeps its journal, so the answer is not checked.
     sqlite3_exec(state->db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    makeSessionTables(state->db, path);
     dialect::registerSqliteFunctions(state->db, [] { return sqlite::userName(); });
     for (const auto& init : sqlite::initializers())
         init(state->db);

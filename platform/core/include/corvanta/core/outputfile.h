@@ -16,7 +16,11 @@ public:
 
 //! A file written for the user (an export, a PDF, text pages). What the path names decides how:
 //! - a regular file or a new path: the content goes to a temporary file beside it, which replaces the
-//!   target only once complete and on disk (a link is followed: the file it points to is replaced);
+//!   target only once complete and on disk (links are followed: the file the last one points to is
+//!   replaced). The temporary file has no name until it is put in place, so a process killed meanwhile
+//!   leaves nothing; where the file system cannot make unnamed files it is ".NAME.corvanta-tmp-XXXXXX",
+//!   and such files that a killed writer left are removed by the next write into that folder;
+//! - a regular file the user may not write (read-only): refused;
 //! - a character device or a pipe (/dev/stdout, /dev/lp0, a FIFO): written directly as a stream, never
 //!   replaced;
 //! - anything else (a folder, a block device, a socket): refused.
@@ -47,9 +51,11 @@ public:
 private:
     OutputFile(const QString& path, bool temporaryForStream);
 
-    QString path_;      // as the caller named it, for messages
-    QString target_;    // what is written: the file a link points to
-    QString temporary_; // empty for a stream written by write()
+    QString path_;       // as the caller named it, for messages
+    QString target_;     // what is written: the file a link points to
+    QString temporary_;  // empty for a stream written by write(); /proc/self/fd/N for an unnamed file
+    int fd_ = -1;        // the temporary file, open and locked while this object holds it
+    bool named_ = false; // the temporary file has a name in its folder (no unnamed files there)
     bool stream_ = false;
     bool done_ = false;
 };

@@ -20,6 +20,10 @@ public:
     static SettingsFile parse(const QByteArray& text);
     //! The settings of the file at path; empty when it cannot be read.
     static SettingsFile read(const QString& path);
+    //! The same, telling why the file could not be read in *error (empty when it was read): it must be
+    //! a regular file of at most 4 MiB (a FIFO or a device is refused, never waited on). *missing, when
+    //! given, tells that nothing is at the path.
+    static SettingsFile read(const QString& path, QString* error, bool* missing = nullptr);
 
     //! The value of key in section, or def when it is absent.
     QString value(const QString& section, const QString& key, const QString& def = QString()) const;
