@@ -86,6 +86,7 @@ QFrame* group(QWidget* parent, const char* name, const char* titleName, const QS
     g->setFrameShape(QFrame::Panel);
     g->setFrameShadow(QFrame::Sunken);
     g->setMinimumSize(minWidth, 49);
+    g->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(g);
     layout->setContentsMargins(2, 1, 2, 1);
     layout->setSpacing(0);
@@ -143,6 +144,9 @@ PreviewFrame::PreviewFrame(PageView* view, QLineEdit* pageField, QWidget* parent
     lastButton = pageButton(pageGroup, "SpeedButton6", "Última página", QStyle::SP_MediaSkipForward);
     pageField_->setParent(pageGroup);
     pageField_->setMinimumSize(34, 24);
+    // Room for a page number, not the whole group: the buttons stay beside it.
+    pageField_->setMaximumWidth(
+        std::max(34, pageField_->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12));
     pageField_->setToolTip(QStringLiteral("Ir para a página ..."));
     pageField_->setAlignment(Qt::AlignCenter);
     for (QWidget* w : {static_cast<QWidget*>(firstButton), static_cast<QWidget*>(priorButton),
