@@ -2,8 +2,6 @@
 
 #include <corvanta/ui/form.h>
 
-#include <memory>
-
 class QAction;
 class QComboBox;
 class QFrame;
@@ -18,13 +16,14 @@ class Report;
 class ReportViewer;
 } // namespace corvanta::report
 
-namespace Ui {
-class TF_Preview;
-}
+namespace corvanta::preview {
+class PreviewFrame;
+} // namespace corvanta::preview
 
 //! The report preview: a maximised window with the report's pages in a viewer, page buttons, a
-//! page-number field, a zoom choice, printing and full keyboard control. Made for one showing:
-//! the caller runs Execute() and releases the form afterwards.
+//! page-number field, a zoom choice, printing and full keyboard control. Its controls are the frame
+//! every preview shares; its handlers are the form's own. Made for one showing: the caller runs
+//! Execute() and releases the form afterwards.
 class TF_Preview : public corvanta::ui::Form {
     Q_OBJECT
 public:
@@ -58,8 +57,11 @@ public:
     //! Whether the report has been generated into the viewer since the form was shown.
     bool Executed = false;
 
+    //! The frame that holds the controls above.
+    corvanta::preview::PreviewFrame* frame() const { return frame_; }
+
     //! Attaches Report (not owned; it must outlive the showing) to the viewer and shows the form
-    //! modally, maximised; returns when the user closes it.
+    //! modally, maximised within the screen; returns when the user closes it.
     void Execute(corvanta::report::Report& Report);
 
 public slots:
@@ -96,10 +98,9 @@ protected:
     virtual void FormShow(QObject* Sender);
 
     void showEvent(QShowEvent* e) override;
-    bool guardedEventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    std::unique_ptr<Ui::TF_Preview> ui;
+    corvanta::preview::PreviewFrame* frame_ = nullptr;
     bool generationPending = false;
 };
 

@@ -3,9 +3,12 @@
 #include "forms/NumEdit.h"
 #include "forms/U_Preview.h"
 
+#include <corvanta/preview/frame.h>
 #include <corvanta/report/datasource.h>
 #include <corvanta/report/report.h>
 #include <corvanta/report/viewer.h>
+#include <corvanta/textprint/preview.h>
+#include <corvanta/textprint/textprinter.h>
 #include <corvanta/ui/application.h>
 #include <corvanta/ui/beep.h>
 #include <corvanta/ui/printdialog.h>
@@ -16,6 +19,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPrinter>
@@ -45,6 +49,33 @@ void showActive(QWidget* w) {
     QVERIFY(QTest::qWaitForWindowActive(w));
 }
 
+// Three text pages of a mirror invoice's size.
+corvanta::textprint::Document threeTextPages() {
+    corvanta::textprint::Document doc;
+    doc.setup.TamanhoQteLinhas = 72;
+    doc.setup.TamanhoQteColunas = 170;
+    for (int i = 1; i <= 3; ++i)
+        doc.pages.append(
+            corvanta::textprint::Page{{corvanta::textprint::PlacedText{6, 5, QString("PAGINA %1").arg(i)}}});
+    return doc;
+}
+
+// The control of a frame that a row names: the page field, the zoom box or the view.
+QWidget* control(corvanta::preview::PreviewFrame* frame, const QString& name) {
+    if (name == "field")
+        return frame->pageField();
+    if (name == "zoom")
+        return frame->zoomBox;
+    return frame->view();
+}
+
+// The page number the page field holds.
+double pageInField(corvanta::preview::PreviewFrame* frame) {
+    if (auto* numeric = qobject_cast<TNumEdit*>(frame->pageField()))
+        return numeric->Value();
+    return frame->pageField()->text().toDouble();
+}
+
 } // namespace
 
 class TstPreview : public QObject {
@@ -58,6 +89,21 @@ class TstPreview : public QObject {
     QList<corvanta::ui::PrintDialogRequest> dialogs;
     QString printFile;
     QTemporaryDir dir;
+
+    // A preview of the page source named, shown and active: the report preview once its run has
+    // ended ("report"), or the text-page preview ("text pages").
+    std::unique_ptr<QWidget> openSource(const QString& source, corvanta::preview::PreviewFrame*& frame) {
+        if (source == "report") {
+            auto form = openPreview();
+            frame = form->frame();
+            return form;
+        }
+        auto window = std::make_unique<corvanta::textprint::PreviewWindow>(threeTextPages());
+        window->resize(800, 600);
+        showActive(window.get());
+        frame = window->frame();
+        return window;
+    }
 
     // A preview showing the report as Execute() shows it, but not modally, once its run has ended.
     std::unique_ptr<TF_Preview> openPreview() {
@@ -356,7 +402,9 @@ private slots:
         QVERIFY(form->isVisible());
     }
 
+    // The keys of the page field, the same on both page sources.
     void pageFieldKeys_data() {
+        QTest::addColumn<QString>("source");
         QTest::addColumn<int>("startPage");
         QTest::addColumn<QString>("startScroll"); // top, bottom or middle
         QTest::addColumn<int>("key");
@@ -366,33 +414,43 @@ private slots:
 
         const int none = int(Qt::NoModifier);
         const int ctrl = int(Qt::ControlModifier);
-        QTest::newRow("page down at the bottom: next page, at its top")
-            << 1 << "bottom" << int(Qt::Key_PageDown) << none << 2 << "top";
-        QTest::newRow("page down inside the page scrolls 10 steps")
-            << 1 << "top" << int(Qt::Key_PageDown) << none << 1 << "+10";
-        QTest::newRow("page up at the top: previous page, at its bottom")
-            << 2 << "top" << int(Qt::Key_PageUp) << none << 1 << "bottom";
-        QTest::newRow("page up inside the page scrolls 10 steps")
-            << 2 << "bottom" << int(Qt::Key_PageUp) << none << 2 << "-10";
-        QTest::newRow("ctrl+home: first page") << 3 << "middle" << int(Qt::Key_Home) << ctrl << 1 << "";
-        QTest::newRow("ctrl+shift+home only scrolls to the top")
-            << 3 << "bottom" << int(Qt::Key_Home) << (ctrl | int(Qt::ShiftModifier)) << 3 << "top";
-        QTest::newRow("home scrolls to the top") << 2 << "bottom" << int(Qt::Key_Home) << none << 2 << "top";
-        QTest::newRow("ctrl+end: last page") << 1 << "middle" << int(Qt::Key_End) << ctrl << 3 << "";
-        QTest::newRow("end scrolls to the bottom") << 2 << "top" << int(Qt::Key_End) << none << 2 << "bottom";
-        QTest::newRow("down scrolls one step") << 2 << "top" << int(Qt::Key_Down) << none << 2 << "+1";
-        QTest::newRow("up scrolls one step") << 2 << "bottom" << int(Qt::Key_Up) << none << 2 << "-1";
+        for (const QString source : {"report", "text pages"}) {
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(source + ": " + name)) << source;
+            };
+            row("page down at the bottom: next page, at its top")
+                << 1 << "bottom" << int(Qt::Key_PageDown) << none << 2 << "top";
+            row("page down inside the page scrolls 10 steps")
+                << 1 << "top" << int(Qt::Key_PageDown) << none << 1 << "+10";
+            row("page up at the top: previous page, at its bottom")
+                << 2 << "top" << int(Qt::Key_PageUp) << none << 1 << "bottom";
+            row("page up inside the page scrolls 10 steps")
+                << 2 << "bottom" << int(Qt::Key_PageUp) << none << 2 << "-10";
+            row("ctrl+home: first page") << 3 << "middle" << int(Qt::Key_Home) << ctrl << 1 << "";
+            row("ctrl+shift+home only scrolls to the top")
+                << 3 << "bottom" << int(Qt::Key_Home) << (ctrl | int(Qt::ShiftModifier)) << 3 << "top";
+            row("home scrolls to the top") << 2 << "bottom" << int(Qt::Key_Home) << none << 2 << "top";
+            row("ctrl+end: last page") << 1 << "middle" << int(Qt::Key_End) << ctrl << 3 << "";
+            row("end scrolls to the bottom") << 2 << "top" << int(Qt::Key_End) << none << 2 << "bottom";
+            row("down scrolls one step") << 2 << "top" << int(Qt::Key_Down) << none << 2 << "+1";
+            row("up scrolls one step") << 2 << "bottom" << int(Qt::Key_Up) << none << 2 << "-1";
+        }
     }
     void pageFieldKeys() {
+        QFETCH(QString, source);
         QFETCH(int, startPage);
         QFETCH(QString, startScroll);
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        auto form = openPreview();
-        form->ppViewer1->setZoomPercentage(500);
-        QScrollBar* bar = form->ppViewer1->verticalScrollBar();
+        corvanta::preview::PreviewFrame* frame = nullptr;
+        auto window = openSource(source, frame);
+        corvanta::preview::PageView* view = frame->view();
+        QLineEdit* field = frame->pageField();
+        QCOMPARE(QApplication::focusWidget(), field);
+        view->setZoomPercentage(500);
+        QScrollBar* bar = view->verticalScrollBar();
         QVERIFY2(bar->maximum() > 20 * bar->singleStep(), "the page is much taller than the view");
-        form->ppViewer1->gotoPage(startPage);
+        view->gotoPage(startPage);
         if (startScroll == "bottom")
             bar->setValue(bar->maximum());
         else if (startScroll == "middle")
@@ -400,11 +458,11 @@ private slots:
         else
             bar->setValue(0);
         const int before = bar->value();
-        const QString text = form->NumEdit1->text();
+        const QString text = field->text();
 
-        QTest::keyClick(form->NumEdit1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
-        QTEST(form->ppViewer1->absolutePageNo(), "page");
+        QTEST(view->absolutePageNo(), "page");
         QFETCH(QString, scroll);
         if (scroll == "top")
             QCOMPARE(bar->value(), 0);
@@ -413,9 +471,10 @@ private slots:
         else if (!scroll.isEmpty())
             QCOMPARE(bar->value(), before + scroll.toInt() * bar->singleStep());
         // The keys act on the viewer only.
-        QCOMPARE(form->NumEdit1->Value(), double(form->ppViewer1->absolutePageNo()));
-        if (form->ppViewer1->absolutePageNo() == startPage)
-            QCOMPARE(form->NumEdit1->text(), text);
+        QCOMPARE(pageInField(frame), double(view->absolutePageNo()));
+        if (view->absolutePageNo() == startPage)
+            QCOMPARE(field->text(), text);
+        QCOMPARE(frame->statusLabel->text(), QString("Página %1 de 3").arg(view->absolutePageNo()));
         QCOMPARE(beeps, 0);
     }
 
@@ -476,42 +535,115 @@ private slots:
     }
 
     void shortcuts_data() {
+        QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("from"); // the control holding the focus
         QTest::addColumn<QKeySequence>("keys");
         QTest::addColumn<QString>("focusAfter");
-        QTest::newRow("ctrl+g from the zoom box")
-            << "AdrockComboBox1" << QKeySequence("Ctrl+G") << "NumEdit1";
-        QTest::newRow("ctrl+z from the page field, not its undo")
-            << "NumEdit1" << QKeySequence("Ctrl+Z") << "AdrockComboBox1";
-        QTest::newRow("ctrl+z from the viewer") << "ppViewer1" << QKeySequence("Ctrl+Z") << "AdrockComboBox1";
+        for (const QString source : {"report", "text pages"}) {
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(source + ": " + name)) << source;
+            };
+            row("ctrl+g from the zoom box") << "zoom" << QKeySequence("Ctrl+G") << "field";
+            row("ctrl+z from the page field, not its undo") << "field" << QKeySequence("Ctrl+Z") << "zoom";
+            row("ctrl+z from the viewer") << "view" << QKeySequence("Ctrl+Z") << "zoom";
+            row("ctrl+g from the viewer") << "view" << QKeySequence("Ctrl+G") << "field";
+        }
     }
     void shortcuts() {
+        QFETCH(QString, source);
         QFETCH(QString, from);
         QFETCH(QKeySequence, keys);
-        auto form = openPreview();
-        auto* start = form->findChild<QWidget*>(from);
-        QVERIFY(start);
+        QFETCH(QString, focusAfter);
+        corvanta::preview::PreviewFrame* frame = nullptr;
+        auto window = openSource(source, frame);
+        QWidget* start = control(frame, from);
         start->setFocus();
         QTest::keySequence(start, keys);
-        QTEST(QApplication::focusWidget()->objectName(), "focusAfter");
+        QCOMPARE(QApplication::focusWidget(), control(frame, focusAfter));
         QCOMPARE(beeps, 0);
-        QVERIFY(form->isVisible());
+        QVERIFY(window->isVisible());
     }
 
     void escapeClosesFromAnyControl_data() {
+        QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("from");
-        QTest::newRow("page field") << "NumEdit1";
-        QTest::newRow("zoom box") << "AdrockComboBox1";
-        QTest::newRow("viewer") << "ppViewer1";
+        for (const QString source : {"report", "text pages"}) {
+            QTest::newRow(qPrintable(source + ": page field")) << source << "field";
+            QTest::newRow(qPrintable(source + ": zoom box")) << source << "zoom";
+            QTest::newRow(qPrintable(source + ": viewer")) << source << "view";
+        }
     }
     void escapeClosesFromAnyControl() {
+        QFETCH(QString, source);
         QFETCH(QString, from);
-        auto form = openPreview();
-        auto* start = form->findChild<QWidget*>(from);
+        corvanta::preview::PreviewFrame* frame = nullptr;
+        auto window = openSource(source, frame);
+        QWidget* start = control(frame, from);
         start->setFocus();
         QTest::keyClick(start, Qt::Key_Escape);
-        QVERIFY(!form->isVisible());
+        QVERIFY(!window->isVisible());
         QCOMPARE(beeps, 0);
+    }
+
+    // Each preview opens the way its callers open it, as large as the screen leaves room for: the
+    // window, its status line and its scroll bar are within the screen's free area.
+    void windowWithinTheScreen_data() {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("report") << "report";
+        QTest::newRow("text pages") << "text pages";
+    }
+    void windowWithinTheScreen() {
+        QFETCH(QString, source);
+        QRect room;
+        QRect window;
+        QRect status;
+        QRect scrollBar;
+        bool seen = false;
+        const auto look = [&](QWidget* w, corvanta::preview::PreviewFrame* frame) {
+            const auto closer = qScopeGuard([&] { w->close(); });
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            QApplication::processEvents();
+            room = w->screen()->availableGeometry();
+            window = w->frameGeometry();
+            status = QRect(frame->statusLabel->mapToGlobal(QPoint(0, 0)), frame->statusLabel->size());
+            QScrollBar* bar = frame->view()->verticalScrollBar();
+            // A page taller than the view: the scroll bar shows.
+            frame->view()->setZoomPercentage(400);
+            QTRY_VERIFY(bar->isVisible());
+            scrollBar = QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+            seen = true;
+        };
+        if (source == "report") {
+            TF_Preview* form = Application::instance().createForm(F_Preview);
+            QTimer::singleShot(0, form, [&] { look(form, form->frame()); });
+            form->Execute(*report);
+            delete form;
+        } else {
+            corvanta::textprint::TextPrinter rd;
+            rd.OpcoesPreview.Preview = true;
+            rd.TamanhoQteLinhas = 72;
+            rd.TamanhoQteColunas = 170;
+            rd.Abrir();
+            rd.Imp(1, 1, corvanta::textprint::clNone, QString("um"));
+            QTimer::singleShot(0, this, [&] {
+                auto* w =
+                    qobject_cast<corvanta::textprint::PreviewWindow*>(QApplication::activeModalWidget());
+                if (!w) {
+                    if (QWidget* m = QApplication::activeModalWidget())
+                        m->close();
+                    return;
+                }
+                look(w, w->frame());
+            });
+            rd.Fechar();
+        }
+        QVERIFY(seen);
+        const auto where = [](const QRect& r) {
+            return QString("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+        };
+        QVERIFY2(room.contains(window), qPrintable(where(window) + " in " + where(room)));
+        QVERIFY2(room.contains(status), qPrintable(where(status) + " in " + where(room)));
+        QVERIFY2(room.contains(scrollBar), qPrintable(where(scrollBar) + " in " + where(room)));
     }
 
     // "Largura da Página" whole in the zoom box, the captions whole under their glyphs.

@@ -1,23 +1,30 @@
 #include "capturedevice.h"
 
+#include <corvanta/preview/frame.h>
 #include <corvanta/textprint/preview.h>
 #include <corvanta/textprint/textprinter.h>
 
 #include <QAbstractItemView>
-#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
-#include <QScrollArea>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace corvanta::textprint;
+using corvanta::preview::PageView;
 
 namespace {
+
+// What the page view shows of its page now.
+QImage shownPage(PageView* view) {
+    return view->viewport()->grab(view->pageRect()).toImage();
+}
 
 Document threePages() {
     Document doc;
@@ -57,29 +64,30 @@ private slots:
 
 void TestTextPrintPreview::navigation() {
     PreviewWindow w(threePages());
+    w.resize(900, 700);
     w.show();
-    auto action = [&](const char* name) { return w.findChild<QAction*>(QLatin1String(name)); };
-    auto label = w.findChild<QLabel*>(QStringLiteral("pageLabel"));
+    auto action = [&](const char* name) { return w.findChild<QToolButton*>(QLatin1String(name)); };
+    auto label = w.findChild<QLabel*>(QStringLiteral("L_Status"));
     QVERIFY(label);
     QCOMPARE(w.pageCount(), 3);
     QCOMPARE(w.currentPage(), 0);
     QCOMPARE(w.statusText(), QStringLiteral("Página 1 de 3"));
-    QVERIFY(!action("previousPage")->isEnabled());
-    QVERIFY(!action("firstPage")->isEnabled());
+    QVERIFY(!action("SpeedButton4")->isEnabled());
+    QVERIFY(!action("SpeedButton3")->isEnabled());
 
     QSignalSpy changed(&w, &PreviewWindow::currentPageChanged);
-    action("nextPage")->trigger();
+    action("SpeedButton5")->click();
     QCOMPARE(w.currentPage(), 1);
     QVERIFY(label->text().contains(QStringLiteral("Página 2 de 3")));
-    action("lastPage")->trigger();
+    action("SpeedButton6")->click();
     QCOMPARE(w.currentPage(), 2);
-    QVERIFY(!action("nextPage")->isEnabled());
-    QVERIFY(!action("lastPage")->isEnabled());
-    action("nextPage")->trigger(); // disabled: nothing happens
+    QVERIFY(!action("SpeedButton5")->isEnabled());
+    QVERIFY(!action("SpeedButton6")->isEnabled());
+    action("SpeedButton5")->click(); // disabled: nothing happens
     QCOMPARE(w.currentPage(), 2);
-    action("previousPage")->trigger();
+    action("SpeedButton4")->click();
     QCOMPARE(w.currentPage(), 1);
-    action("firstPage")->trigger();
+    action("SpeedButton3")->click();
     QCOMPARE(w.currentPage(), 0);
     QCOMPARE(changed.count(), 4);
 
@@ -89,7 +97,11 @@ void TestTextPrintPreview::navigation() {
     QCOMPARE(w.currentPage(), 0);
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QTest::keyClick(&w, Qt::Key_PageDown);
+    // Page Down at the bottom of a page goes on to the next one.
+    QVERIFY2(QApplication::focusWidget() == w.frame()->pageField(),
+             qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "none"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
     QCOMPARE(w.currentPage(), 1);
 }
 
@@ -98,48 +110,50 @@ void TestTextPrintPreview::zoom() {
     w.resize(900, 700);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    auto view = w.findChild<QWidget*>(QStringLiteral("pageView"));
-    auto scroll = w.findChild<QScrollArea*>();
-    QVERIFY(view && scroll);
+    auto view = w.findChild<PageView*>(QStringLiteral("pageView"));
+    QVERIFY(view);
     const double dpi = w.logicalDpiX();
 
     // page width: the whole 8.5" fits the viewport's width
     QCOMPARE(w.zoomMode(), PreviewWindow::ZoomMode::PageWidth);
-    QVERIFY2(view->width() <= scroll->viewport()->width(), qPrintable(QString::number(view->width())));
-    QVERIFY2(view->width() > scroll->viewport()->width() - 40,
-             qPrintable(QStringLiteral("%1 in %2").arg(view->width()).arg(scroll->viewport()->width())));
+    QRect page = view->pageRect();
+    QVERIFY2(page.width() <= view->viewport()->width(), qPrintable(QString::number(page.width())));
+    QVERIFY2(page.width() > view->viewport()->width() - 80,
+             qPrintable(QStringLiteral("%1 in %2").arg(page.width()).arg(view->viewport()->width())));
 
-    w.setZoomPercent(200);
+    w.setZoomPercent(150);
     QCOMPARE(w.zoomMode(), PreviewWindow::ZoomMode::Percent);
-    QCOMPARE(view->width(), qRound(8.5 * dpi * 2));
-    QCOMPARE(view->height(), qRound(12 * dpi * 2));
-    QCOMPARE(w.findChild<QComboBox*>(QStringLiteral("zoom"))->currentText(), QStringLiteral("200%"));
+    QCOMPARE(view->pageRect().width(), qRound(8.5 * dpi * 1.5));
+    QCOMPARE(view->pageRect().height(), qRound(12 * dpi * 1.5));
+    QCOMPARE(w.findChild<QComboBox*>(QStringLiteral("AdrockComboBox1"))->currentText(),
+             QStringLiteral("150%"));
 
     w.setZoomMode(PreviewWindow::ZoomMode::WholePage);
-    QVERIFY(view->height() <= scroll->viewport()->height());
-    QVERIFY(view->width() <= scroll->viewport()->width());
+    QVERIFY(view->pageRect().height() <= view->viewport()->height());
+    QVERIFY(view->pageRect().width() <= view->viewport()->width());
 
     w.setZoomPercent(5000);
     QCOMPARE(w.zoomPercent(), 800.0);
 
-    auto box = w.findChild<QComboBox*>(QStringLiteral("zoom"));
+    auto box = w.findChild<QComboBox*>(QStringLiteral("AdrockComboBox1"));
     box->setCurrentIndex(box->findText(QStringLiteral("50%")));
     emit box->activated(box->currentIndex());
     QCOMPARE(w.zoomPercent(), 50.0);
-    QCOMPARE(view->width(), qRound(8.5 * dpi / 2));
+    QCOMPARE(view->pageRect().width(), qRound(8.5 * dpi / 2));
 }
 
 void TestTextPrintPreview::drawsThePage() {
     Document doc = threePages();
     doc.pages.append(Page{});
     PreviewWindow w(doc);
+    w.resize(900, 700);
     w.show();
     w.setZoomPercent(100);
-    auto view = w.findChild<QWidget*>(QStringLiteral("pageView"));
-    const int inked = inkPixels(view->grab().toImage());
+    auto view = w.findChild<PageView*>(QStringLiteral("pageView"));
+    const int inked = inkPixels(shownPage(view));
     QVERIFY(inked > 50);
     w.lastPage(); // the empty page is blank paper
-    QCOMPARE(inkPixels(view->grab().toImage()), 0);
+    QCOMPARE(inkPixels(shownPage(view)), 0);
 }
 
 void TestTextPrintPreview::pageLeavesRoomForTextPastTheLastColumn() {
@@ -147,13 +161,14 @@ void TestTextPrintPreview::pageLeavesRoomForTextPastTheLastColumn() {
     Document doc = threePages();
     doc.pages = {Page{{PlacedText{4, 148, QStringLiteral("001001"), Expanded}}}};
     PreviewWindow w(doc);
+    w.resize(1100, 700);
     w.show();
     w.setZoomPercent(100);
-    auto view = w.findChild<QWidget*>(QStringLiteral("pageView"));
+    auto view = w.findChild<PageView*>(QStringLiteral("pageView"));
     const double dpi = w.logicalDpiX();
-    QCOMPARE(view->width(), qRound(8.55 * dpi));
+    QCOMPARE(view->pageRect().width(), qRound(8.55 * dpi));
     // the last digit, from 8.35" to 8.55", is drawn
-    const QImage page = view->grab().toImage();
+    const QImage page = shownPage(view);
     const int from = qRound(8.36 * dpi);
     QVERIFY2(inkPixels(page.copy(from, 0, page.width() - from, page.height())) > 5,
              qPrintable(QString::number(page.width())));
@@ -165,7 +180,7 @@ void TestTextPrintPreview::keyboardStartsOnThePage_data() {
     QTest::newRow("end") << int(Qt::Key_End);
 }
 
-// The arrows and End scroll the page; none of them changes the zoom.
+// The keyboard starts in the page field; the arrows and End scroll the page, none changes the zoom.
 void TestTextPrintPreview::keyboardStartsOnThePage() {
     QFETCH(int, key);
     PreviewWindow w(threePages());
@@ -174,9 +189,9 @@ void TestTextPrintPreview::keyboardStartsOnThePage() {
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.setZoomPercent(150);
-    auto scroll = w.findChild<QScrollArea*>();
-    auto box = w.findChild<QComboBox*>(QStringLiteral("zoom"));
-    QCOMPARE(QApplication::focusWidget(), scroll);
+    auto scroll = w.findChild<PageView*>(QStringLiteral("pageView"));
+    auto box = w.findChild<QComboBox*>(QStringLiteral("AdrockComboBox1"));
+    QCOMPARE(QApplication::focusWidget(), w.frame()->pageField());
     QCOMPARE(scroll->verticalScrollBar()->value(), 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QVERIFY(scroll->verticalScrollBar()->value() > 0);
@@ -190,7 +205,7 @@ void TestTextPrintPreview::escapeInTheZoomListClosesOnlyTheList() {
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    auto box = w.findChild<QComboBox*>(QStringLiteral("zoom"));
+    auto box = w.findChild<QComboBox*>(QStringLiteral("AdrockComboBox1"));
     box->setFocus();
     box->showPopup();
     QTRY_VERIFY(box->view()->isVisible());
@@ -206,7 +221,7 @@ void TestTextPrintPreview::escapeInTheZoomListClosesOnlyTheList() {
 void TestTextPrintPreview::printButtonAsksToPrint() {
     PreviewWindow w(threePages());
     QSignalSpy print(&w, &PreviewWindow::printRequested);
-    w.findChild<QAction*>(QStringLiteral("print"))->trigger();
+    w.findChild<QToolButton*>(QStringLiteral("B_Imprime"))->click();
     QCOMPARE(print.count(), 1);
 }
 
@@ -228,8 +243,8 @@ void TestTextPrintPreview::fecharShowsPreviewAndPrintsFromIt() {
         if (!w)
             return; // the test fails below: Fechar would hang, so close whatever is modal
         pagesSeen = w->pageCount();
-        w->findChild<QAction*>(QStringLiteral("print"))->trigger();
-        w->findChild<QAction*>(QStringLiteral("close"))->trigger();
+        w->findChild<QToolButton*>(QStringLiteral("B_Imprime"))->click();
+        w->findChild<QToolButton*>(QStringLiteral("B_Sair"))->click();
     });
     QTimer::singleShot(10000, this, [] {
         if (QWidget* m = QApplication::activeModalWidget())

@@ -64,12 +64,25 @@ private:
     QElapsedTimer clock_;
 };
 
-ReportViewer::ReportViewer(QWidget* parent) : QAbstractScrollArea(parent) {
-    // The desk around the page in the button-shadow colour, the page in the window colour.
-    viewport()->setBackgroundRole(QPalette::Dark);
-    viewport()->setAutoFillBackground(true);
-    setFocusPolicy(Qt::StrongFocus);
-    status_ = QStringLiteral("...");
+// The laid-out pages as the view reads them.
+class ReportViewer::Pages : public preview::PageSource {
+public:
+    explicit Pages(const Document& doc) : doc_(doc) {}
+    int pageCount() const override { return doc_.pageCount(); }
+    QSizeF pageSize(int index) const override {
+        return index >= 0 ? doc_.page(index).size : doc_.pageSetup().pageSize();
+    }
+    void paintPage(QPainter& painter, int index, double pixelsPerMm) const override {
+        report::paintPage(painter, doc_.page(index), pixelsPerMm);
+    }
+
+private:
+    const Document& doc_;
+};
+
+ReportViewer::ReportViewer(QWidget* parent)
+    : preview::PageView(parent), pages_(std::make_unique<Pages>(doc_)) {
+    setSource(pages_.get());
 }
 
 ReportViewer::~ReportViewer() {
@@ -88,7 +101,7 @@ void ReportViewer::setReport(Report* report) {
 void ReportViewer::setDocument(Document document) {
     refuseDuringGeneration("setDocument");
     doc_ = std::move(document);
-    page_ = 0;
+    pagesChanged(true);
     gotoPage(1);
     if (doc_.isEmpty())
         setStatus(QStringLiteral("Nenhuma página"));
@@ -109,11 +122,9 @@ void ReportViewer::generate(Report& report) {
     const QPointer<ReportViewer> alive(this);
     Feed feed(*this, report.name());
     const auto clear = [this] {
-        const bool shown = page_ > 0;
+        const bool shown = absolutePageNo() > 0;
         doc_ = Document();
-        page_ = 0;
-        updateScrollBars();
-        viewport()->update();
+        pagesChanged(true);
         if (shown)
             emit pageChanged();
     };
@@ -145,79 +156,7 @@ void ReportViewer::refuseDuringGeneration(const char* what) const {
 QString ReportViewer::pageStatus() const {
     if (generating_)
         return QStringLiteral("Gerando página %1...").arg(pageCount() + 1);
-    return page_ > 0 ? QStringLiteral("Página %1 de %2").arg(page_).arg(pageCount()) : QStringLiteral("...");
-}
-
-void ReportViewer::gotoPage(int page) {
-    const int target = doc_.isEmpty() ? 0 : std::clamp(page, 1, pageCount());
-    if (target == page_ && target != 0) {
-        return;
-    }
-    page_ = target;
-    updateScrollBars();
-    viewport()->update();
-    setStatus(pageStatus());
-    emit pageChanged();
-}
-
-void ReportViewer::setZoomSetting(ZoomSetting z) {
-    zoom_ = z;
-    updateScrollBars();
-    viewport()->update();
-}
-
-void ReportViewer::setZoomPercentage(int percent) {
-    percent_ = std::max(1, percent);
-    setZoomSetting(ZoomSetting::Percentage);
-}
-
-void ReportViewer::setPageMargin(int px) {
-    margin_ = std::max(0, px);
-    updateScrollBars();
-    viewport()->update();
-}
-
-QSizeF ReportViewer::pageSizeMm() const {
-    if (page_ > 0)
-        return doc_.page(page_ - 1).size;
-    return doc_.pageSetup().pageSize();
-}
-
-double ReportViewer::scale() const {
-    const QSizeF mm = pageSizeMm();
-    const double natural = logicalDpiX() / 25.4;
-    // The fitting zooms leave room for the margin on each side and never go below a readable floor.
-    const double w = std::max(1, viewport()->width() - 2 * margin_);
-    const double h = std::max(1, viewport()->height() - 2 * margin_);
-    switch (zoom_) {
-    case ZoomSetting::PageWidth:
-        return std::max(0.05, w / mm.width());
-    case ZoomSetting::WholePage:
-        return std::max(0.05, std::min(w / mm.width(), h / mm.height()));
-    case ZoomSetting::Percentage:
-        break;
-    }
-    return natural * percent_ / 100.0;
-}
-
-void ReportViewer::updateScrollBars() {
-    const QSizeF mm = pageSizeMm();
-    const double k = scale();
-    const int contentW = int(std::ceil(mm.width() * k)) + 2 * margin_;
-    const int contentH = int(std::ceil(mm.height() * k)) + 2 * margin_;
-    horizontalScrollBar()->setRange(0, std::max(0, contentW - viewport()->width()));
-    horizontalScrollBar()->setPageStep(viewport()->width());
-    horizontalScrollBar()->setSingleStep(std::max(1, viewport()->width() / 20));
-    verticalScrollBar()->setRange(0, std::max(0, contentH - viewport()->height()));
-    verticalScrollBar()->setPageStep(viewport()->height());
-    verticalScrollBar()->setSingleStep(std::max(1, viewport()->height() / 20));
-}
-
-void ReportViewer::setStatus(const QString& text) {
-    if (text == status_)
-        return;
-    status_ = text;
-    emit statusChanged();
+    return preview::PageView::pageStatus();
 }
 
 bool ReportViewer::print() {
@@ -228,7 +167,7 @@ bool ReportViewer::print() {
     const bool dialog = report_->showPrintDialog();
     report_->setDeviceType(QStringLiteral("Printer"));
     report_->setShowPrintDialog(true);
-    const QString status = status_;
+    const QString status = statusText();
     setStatus(QStringLiteral("Imprimindo..."));
     // A printer that fails to start leaves the report and the status as they were, too.
     struct Restore {
@@ -244,32 +183,6 @@ bool ReportViewer::print() {
         }
     } restore{this, report_, device, dialog, status};
     return report_->print();
-}
-
-void ReportViewer::paintEvent(QPaintEvent*) {
-    QPainter painter(viewport());
-    if (page_ <= 0)
-        return;
-    const Page& page = doc_.page(page_ - 1);
-    const double k = scale();
-    const QSizeF px(page.size.width() * k, page.size.height() * k);
-    // A page narrower than the view is centred; a wider one scrolls.
-    const double x =
-        std::max(double(margin_), (viewport()->width() - px.width()) / 2) - horizontalScrollBar()->value();
-    const double y = margin_ - verticalScrollBar()->value();
-    painter.translate(x, y);
-    painter.fillRect(QRectF(QPointF(3, 3), px), palette().color(QPalette::Shadow));
-    painter.fillRect(QRectF(QPointF(0, 0), px), palette().color(QPalette::Base));
-    paintPage(painter, page, k);
-}
-
-void ReportViewer::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollBars();
-}
-
-void ReportViewer::scrollContentsBy(int, int) {
-    viewport()->update();
 }
 
 } // namespace corvanta::report

@@ -5,17 +5,17 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
-class QAction;
-class QComboBox;
-class QLabel;
-class QScrollArea;
+namespace corvanta::preview {
+class PageView;
+class PreviewFrame;
+} // namespace corvanta::preview
 
 namespace corvanta::textprint {
 
-class PageView;
-
-//! The preview window of a text-page job: one page at a time, page navigation, zoom and a print button.
+//! The preview window of a text-page job: the preview frame every preview shares (tool bar, page field
+//! and its keys, zoom choices, status line, size within the screen) over the job's pages, one at a time.
 class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
@@ -28,14 +28,16 @@ public:
 
     //! The job shown.
     const Document& document() const { return doc_; }
+    //! The frame around the pages.
+    preview::PreviewFrame* frame() const { return frame_; }
     //! Pages of the job (at least one: an empty job shows one blank page).
     int pageCount() const;
     //! The page shown, from 0.
-    int currentPage() const { return page_; }
+    int currentPage() const;
     //! Shows a page; an index outside the job is brought to the nearest page.
     void setCurrentPage(int index);
     //! The zoom mode; the fitting modes follow the window's size.
-    ZoomMode zoomMode() const { return zoomMode_; }
+    ZoomMode zoomMode() const;
     //! Percentage of the page's true size now shown (whatever the mode).
     double zoomPercent() const;
     void setZoomMode(ZoomMode mode);
@@ -58,24 +60,15 @@ signals:
     void currentPageChanged(int index);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void applyZoom();
-    void updateState();
+    class Pages;
 
     Document doc_;
-    int page_ = 0;
-    ZoomMode zoomMode_ = ZoomMode::PageWidth;
-    double percent_ = 100;
-    PageView* view_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
-    QLabel* pageLabel_ = nullptr;
-    QComboBox* zoomBox_ = nullptr;
-    QAction* first_ = nullptr;
-    QAction* previous_ = nullptr;
-    QAction* next_ = nullptr;
-    QAction* last_ = nullptr;
+    std::unique_ptr<Pages> pages_;
+    preview::PageView* view_ = nullptr;
+    preview::PreviewFrame* frame_ = nullptr;
 };
 
 //! Shows the job in a modal PreviewWindow and returns when the user closes it; its print button hands
