@@ -8,10 +8,12 @@
 
 class QAbstractTableModel;
 class QLabel;
-class QTableView;
 
 namespace corvanta::db {
 class Query;
+}
+namespace corvanta::ui {
+class GridView;
 }
 namespace corvanta::report {
 class QueryDataSource;
@@ -42,7 +44,7 @@ public:
     std::unique_ptr<report::Report> Relatorio;
     //! The report's data pipeline on Q_Inconsistencia.
     std::unique_ptr<report::QueryDataSource> Q_Relatorio;
-    QTableView* cxGrid1;
+    ui::GridView* cxGrid1;
     //! The grid's footer under "Empresa": the row count as "Total:,0" shows it.
     QLabel* cxGrid1Rodape;
 

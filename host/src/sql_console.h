@@ -4,7 +4,10 @@
 
 class QLabel;
 class QPlainTextEdit;
-class QTableView;
+
+namespace corvanta::ui {
+class GridView;
+}
 
 namespace corvanta::host {
 
@@ -34,7 +37,7 @@ public:
 private:
     QString alias_;
     QPlainTextEdit* sql_ = nullptr;
-    QTableView* grade_ = nullptr;
+    ui::GridView* grade_ = nullptr;
     ModeloConsulta* modelo_ = nullptr;
     QLabel* situacao_ = nullptr;
 };
