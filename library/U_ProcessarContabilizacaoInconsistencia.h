@@ -2,6 +2,8 @@
 
 #include "forms/C_Form5.h"
 
+#include <corvanta/ui/gridview.h>
+
 #include <QString>
 
 #include <memory>
@@ -11,9 +13,6 @@ class QLabel;
 
 namespace corvanta::db {
 class Query;
-}
-namespace corvanta::ui {
-class GridView;
 }
 namespace corvanta::report {
 class QueryDataSource;
