@@ -8,6 +8,7 @@
 #include <corvanta/db/query.h>
 #include <corvanta/report/datasource.h>
 #include <corvanta/report/report.h>
+#include <corvanta/ui/gridview.h>
 #include <corvanta/ui/guard.h>
 #include <corvanta/ui/printdialog.h>
 
@@ -200,9 +201,13 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     cxGrid1->verticalHeader()->setMinimumSectionSize(1);
     cxGrid1->verticalHeader()->setDefaultSectionSize(cxGrid1->fontMetrics().height() + 6);
+    // The layout's widths are floors: a column widens to the texts it shows, within the window, and
+    // the description takes the rest.
     for (int c = 0; c < kNumColunas; ++c)
-        if (kColunas[c].largura > 0)
+        if (kColunas[c].largura > 0) {
             cxGrid1->setColumnWidth(c, kColunas[c].largura);
+            cxGrid1->setColumnMinimumWidth(c, kColunas[c].largura);
+        }
     auto* area = new QVBoxLayout(ClientArea);
     area->setContentsMargins(0, 0, 0, 0);
     area->setSpacing(0);

@@ -2,13 +2,14 @@
 
 #include "forms/C_Form5.h"
 
+#include <corvanta/ui/gridview.h>
+
 #include <QString>
 
 #include <memory>
 
 class QAbstractTableModel;
 class QLabel;
-class QTableView;
 
 namespace corvanta::db {
 class Query;
@@ -44,7 +45,7 @@ public:
     std::unique_ptr<report::Report> Relatorio;
     //! The report's data pipeline on Q_Inconsistencia.
     std::unique_ptr<report::QueryDataSource> Q_Relatorio;
-    QTableView* cxGrid1;
+    ui::GridView* cxGrid1;
     //! The grid's footer under "Empresa": the row count as "Total:,0" shows it.
     QLabel* cxGrid1Rodape;
 

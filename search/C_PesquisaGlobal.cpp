@@ -7,19 +7,14 @@
 
 #include <corvanta/ui/application.h>
 #include <corvanta/ui/cursor.h>
+#include <corvanta/ui/gridview.h>
 #include <corvanta/ui/guard.h>
 #include <corvanta/ui/messagebox.h>
 
 #include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QTableView>
-#include <QToolBar>
-#include <QToolButton>
 
 using corvanta::ui::connectGuarded;
 using namespace corvanta::search;
@@ -27,7 +22,7 @@ using namespace corvanta::search;
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
-    : corvanta::ui::Form(parent), ui(std::make_unique<Ui::TF_PesquisaGlobal>()) {
+    : FormPesquisa(parent), ui(std::make_unique<Ui::TF_PesquisaGlobal>()) {
     ui->setupUi(this);
     Panel_ToolBar = ui->Panel_ToolBar;
     Panel_TopToolBar = ui->Panel_TopToolBar;
@@ -47,20 +42,24 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
     OK1 = ui->OK1;
     Cancela1 = ui->Cancela1;
     Pesquisar2 = ui->Pesquisar2;
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(426, 336);
 
-    auto* separador = new QFrame(this);
-    separador->setObjectName(QStringLiteral("ToolButton1"));
-    separador->setFixedWidth(8);
-    montarBarra(this, Panel_ToolBar, Panel_TopToolBar, ToolBar1, {B_OK, B_Cancela, separador});
-
-    DataSource1 = new QueryTableModel(Query, this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    DBGrid1->setModel(DataSource1);
-    montarGrade(DBGrid1);
-
-    const MenusPesquisa menus = montarMenus(this, Pesquisar1, OK1, Cancela1, Pesquisar2);
+    Pecas pecas;
+    pecas.painelBarra = Panel_ToolBar;
+    pecas.topoBarra = Panel_TopToolBar;
+    pecas.barra = ToolBar1;
+    pecas.ok = B_OK;
+    pecas.cancela = B_Cancela;
+    pecas.pesquisa = B_Pesquisa;
+    pecas.texto = Word_Search;
+    pecas.grade = DBGrid1;
+    pecas.query = &Query;
+    pecas.pesquisar1 = Pesquisar1;
+    pecas.ok1 = OK1;
+    pecas.cancela1 = Cancela1;
+    pecas.localizar = Pesquisar2;
+    MenusPesquisa menus;
+    DataSource1 = montar(pecas, menus);
     PopupMenu1 = menus.PopupMenu1;
     PopupMenu2 = menus.PopupMenu2;
     // Enter on the grid confirms and Enter in the search bar searches.
@@ -71,36 +70,22 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
     menuDeContexto(DBGrid1, PopupMenu1);
     menuDeContexto(Panel1, PopupMenu2);
 
-    connectGuarded(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(B_OK); });
-    connectGuarded(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(B_Cancela); });
-    connectGuarded(B_Pesquisa, &QPushButton::clicked, this, [this] { B_PesquisaClick(B_Pesquisa); });
     connectGuarded(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(DBGrid1); });
     connectGuarded(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
                    [this](int c) { DBGrid1TitleClick(c); });
-    connectGuarded(Pesquisar1, &QAction::triggered, this, [this] { Pesquisar1Click(Pesquisar1); });
     connectGuarded(Pesquisar2, &QAction::triggered, this, [this] { Pesquisar2Click(Pesquisar2); });
-    connectGuarded(OK1, &QAction::triggered, this, [this] { OK1Click(OK1); });
-    connectGuarded(Cancela1, &QAction::triggered, this, [this] { Cancela1Click(Cancela1); });
 }
 
 TF_PesquisaGlobal::~TF_PesquisaGlobal() = default;
 
 corvanta::core::Variant TF_PesquisaGlobal::Open() {
     corvanta::core::Variant resultado;
-    try {
-        if (showModal() == int(corvanta::ui::ModalResult::Ok) && Query.isActive() && !Query.isEmpty()) {
-            const QModelIndex atual = DBGrid1->currentIndex();
-            Query.setRecNo(atual.isValid() ? atual.row() + 1 : 1);
-            resultado = Query.field(ResultField - 1).value();
-            Results.resize(Query.fieldCount());
-            for (int i = 0; i < Query.fieldCount(); ++i)
-                Results[i] = Query.field(i).value();
-        }
-    } catch (...) {
-        DataSource1->reabrir([this] { Query.close(); });
-        throw;
-    }
-    DataSource1->reabrir([this] { Query.close(); });
+    mostrarEEscolher([this, &resultado] {
+        resultado = Query.field(ResultField - 1).value();
+        Results.resize(Query.fieldCount());
+        for (int i = 0; i < Query.fieldCount(); ++i)
+            Results[i] = Query.field(i).value();
+    });
     return resultado;
 }
 
@@ -132,26 +117,20 @@ void TF_PesquisaGlobal::FormShow(QObject*) {
     } else {
         Panel1->hide();
     }
-    DataSource1->reabrir([this] {
+    reabrir();
+}
+
+void TF_PesquisaGlobal::reabrir() {
+    abrir([this] {
         Query.close();
         Query.open();
     });
     linhaAtual(DBGrid1, Query, 0);
-}
-
-void TF_PesquisaGlobal::showEvent(QShowEvent* e) {
-    corvanta::ui::Form::showEvent(e);
-    if (!e->spontaneous())
-        FormShow(this);
 }
 
 void TF_PesquisaGlobal::B_PesquisaClick(QObject*) {
     defineParametro();
-    DataSource1->reabrir([this] {
-        Query.close();
-        Query.open();
-    });
-    linhaAtual(DBGrid1, Query, 0);
+    reabrir();
 }
 
 void TF_PesquisaGlobal::DBGrid1TitleClick(int Column) {
@@ -159,28 +138,8 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int Column) {
     linhaAtual(DBGrid1, Query, 0);
 }
 
-void TF_PesquisaGlobal::B_OKClick(QObject*) {
-    setModalResult(int(corvanta::ui::ModalResult::Ok));
-}
-
-void TF_PesquisaGlobal::B_CancelaClick(QObject*) {
-    setModalResult(int(corvanta::ui::ModalResult::Cancel));
-}
-
 void TF_PesquisaGlobal::DBGrid1DblClick(QObject*) {
     B_OKClick(B_OK);
-}
-
-void TF_PesquisaGlobal::OK1Click(QObject*) {
-    B_OKClick(B_OK);
-}
-
-void TF_PesquisaGlobal::Cancela1Click(QObject*) {
-    B_CancelaClick(B_Cancela);
-}
-
-void TF_PesquisaGlobal::Pesquisar1Click(QObject*) {
-    B_PesquisaClick(B_Pesquisa);
 }
 
 void TF_PesquisaGlobal::Pesquisar2Click(QObject*) {
@@ -255,4 +214,12 @@ void OrdenaGrade(QTableView* Grid, int Column) {
         });
         corvanta::ui::raiseAbort();
     }
+}
+
+void TF_PesquisaGlobal::pesquisar() {
+    B_PesquisaClick(B_Pesquisa);
+}
+
+void TF_PesquisaGlobal::aoMostrar() {
+    FormShow(this);
 }

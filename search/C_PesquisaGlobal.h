@@ -14,7 +14,7 @@ class QPushButton;
 //! ResultField and WordSearch, and calls Open. With WordSearch the statement's parameter WordSearch
 //! takes the search text as an upper-case LIKE pattern. Title clicks rewrite the whole statement
 //! (OrdenaGrade). One instance, F_PesquisaGlobal.
-class TF_PesquisaGlobal : public corvanta::ui::Form {
+class TF_PesquisaGlobal : public corvanta::search::FormPesquisa {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal(QWidget* parent = nullptr);
@@ -42,7 +42,7 @@ public:
     QRadioButton* RadioButton3;
     QLineEdit* Word_Search;
     QPushButton* B_Pesquisa;
-    QTableView* DBGrid1;
+    corvanta::ui::GridView* DBGrid1;
     corvanta::db::Query Query;
     corvanta::search::QueryTableModel* DataSource1;
     QMenu* PopupMenu1;
@@ -53,23 +53,20 @@ public:
     QAction* Pesquisar2;
 
 public slots:
-    void B_OKClick(QObject* Sender);
-    void B_CancelaClick(QObject* Sender);
     //! Sets the parameter WordSearch from the text and reopens the statement; its text stays.
     void B_PesquisaClick(QObject* Sender);
     void DBGrid1DblClick(QObject* Sender);
     void DBGrid1TitleClick(int Column);
     void FormShow(QObject* Sender);
-    void Pesquisar1Click(QObject* Sender);
     void Pesquisar2Click(QObject* Sender);
-    void OK1Click(QObject* Sender);
-    void Cancela1Click(QObject* Sender);
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void pesquisar() override;
+    void aoMostrar() override;
 
 private:
     void defineParametro();
+    void reabrir();
     std::unique_ptr<Ui::TF_PesquisaGlobal> ui;
     QVector<corvanta::core::Variant> Results;
 };

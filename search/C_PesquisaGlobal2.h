@@ -10,7 +10,7 @@ class QPushButton;
 //! The earlier generation of the lookup dialog: as TF_PesquisaGlobal5 without a first ordering, with
 //! the search button in the search bar, and a search that never confirms by itself. ROWID is a column
 //! like any other. One instance, F_PesquisaGlobal2.
-class TF_PesquisaGlobal2 : public corvanta::ui::Form {
+class TF_PesquisaGlobal2 : public corvanta::search::FormPesquisa {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal2(QWidget* parent = nullptr);
@@ -35,7 +35,7 @@ public:
     QRadioButton* RadioMinuscula;
     QRadioButton* RadioMaiuscula;
     QRadioButton* RadioIdentico;
-    QTableView* DBGrid1;
+    corvanta::ui::GridView* DBGrid1;
     corvanta::db::Query Query;
     corvanta::search::QueryTableModel* DataSource1;
     QMenu* PopupMenu1;
@@ -46,26 +46,20 @@ public:
     QAction* Localizar1;
 
 public slots:
-    void B_OKClick(QObject* Sender);
-    void B_CancelaClick(QObject* Sender);
     //! Replaces the condition between the markers and opens the statement; nothing more.
     void B_PesquisaClick(QObject* Sender);
     void DBGrid1DblClick(QObject* Sender);
     void DBGrid1KeyDown(QObject* Sender, int Key);
     void DBGrid1TitleClick(int Column);
-    void Word_SearchKeyDown(QObject* Sender, int Key);
     void FormShow(QObject* Sender);
-    void Pesquisar1Click(QObject* Sender);
-    void OK1Click(QObject* Sender);
-    void Cancela1Click(QObject* Sender);
     void Localizar1Click(QObject* Sender);
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void pesquisar() override;
+    void aoMostrar() override;
     bool guardedEventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void abrir(const std::function<void()>& f);
     std::unique_ptr<Ui::TF_PesquisaGlobal2> ui;
 };
 

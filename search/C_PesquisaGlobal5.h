@@ -1,8 +1,10 @@
 #pragma once
 
+#include "search/Pesquisa.h"
+
 #include <corvanta/core/variant.h>
 #include <corvanta/db/query.h>
-#include <corvanta/ui/form.h>
+#include <corvanta/ui/gridview.h>
 
 #include <memory>
 
@@ -19,10 +21,6 @@ class QToolButton;
 namespace Ui {
 class TF_PesquisaGlobal5;
 }
-namespace corvanta::search {
-class QueryTableModel;
-struct Comparacao;
-} // namespace corvanta::search
 
 //! Mode of a lookup call.
 enum pgStyle {
@@ -33,7 +31,7 @@ enum pgStyle {
 //! The library's general lookup dialog: a modal window over a caller's statement, a read-only grid,
 //! a search bar that narrows the rows by one column, ordering by a click on a column title, and the
 //! chosen row's value returned. One instance, F_PesquisaGlobal5, serves every caller.
-class TF_PesquisaGlobal5 : public corvanta::ui::Form {
+class TF_PesquisaGlobal5 : public corvanta::search::FormPesquisa {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5(QWidget* parent = nullptr);
@@ -63,7 +61,7 @@ public:
     QRadioButton* RadioMaiuscula;
     QRadioButton* RadioMinuscula;
     QRadioButton* RadioIdentico;
-    QTableView* DBGrid1;
+    corvanta::ui::GridView* DBGrid1;
     corvanta::db::Query Query;
     corvanta::search::QueryTableModel* DataSource1;
     QMenu* PopupMenu1;
@@ -76,30 +74,23 @@ public:
     int Tag = 0;
 
 public slots:
-    void B_OKClick(QObject* Sender);
-    void B_CancelaClick(QObject* Sender);
     //! Searches: the condition between the markers, the value bound, the case mode; on exactly one row
     //! the dialog confirms by itself; on two or more it stops silently on the first.
     void B_LocalizaClick(QObject* Sender);
     void DBGrid1DblClick(QObject* Sender);
     //! Orders by the clicked column, ascending, keeping the search condition.
     void DBGrid1TitleClick(int Column);
-    void Word_SearchChange(QObject* Sender);
-    void Word_SearchKeyDown(QObject* Sender, int Key);
     void FormShow(QObject* Sender);
     //! Hides the ROWID column after every opening.
     void QueryAfterOpen(corvanta::db::Query& DataSet);
-    void Pesquisar1Click(QObject* Sender);
-    void OK1Click(QObject* Sender);
-    void Cancela1Click(QObject* Sender);
     void Localizar1Click(QObject* Sender);
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    bool guardedEventFilter(QObject* watched, QEvent* e) override;
+    void pesquisar() override;
+    void aoMostrar() override;
+    void depoisDeAbrir() override;
 
 private:
-    void abrir(const std::function<void()>& f);
     std::unique_ptr<Ui::TF_PesquisaGlobal5> ui;
 };
 

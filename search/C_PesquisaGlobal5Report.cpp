@@ -5,22 +5,15 @@
 
 #include "ui_C_PesquisaGlobal5Report.h"
 
-#include <corvanta/ui/application.h>
-#include <corvanta/ui/cursor.h>
+#include <corvanta/ui/gridview.h>
 #include <corvanta/ui/guard.h>
 #include <corvanta/ui/messagebox.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMenu>
-#include <QRadioButton>
-#include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -59,7 +52,7 @@ private:
 } // namespace
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
-    : corvanta::ui::Form(parent), ui(std::make_unique<Ui::TF_PesquisaGlobal5Report>()) {
+    : FormPesquisa(parent), ui(std::make_unique<Ui::TF_PesquisaGlobal5Report>()) {
     ui->setupUi(this);
     Panel_ToolBar = ui->Panel_ToolBar;
     Panel_TopToolBar = ui->Panel_TopToolBar;
@@ -88,32 +81,46 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     OK1 = ui->OK1;
     Cancela1 = ui->Cancela1;
     Localizar1 = ui->Localizar1;
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(526, 380);
 
-    auto* divisor = new QFrame(this);
-    divisor->setObjectName(QStringLiteral("ToolButton1"));
-    divisor->setFixedWidth(8);
-    montarBarra(this, Panel_ToolBar, Panel_TopToolBar, ToolBar2, {B_OK, B_Cancela, divisor, B_Localiza});
+    Query.setCachedUpdates(true);
+    Pecas pecas;
+    pecas.painelBarra = Panel_ToolBar;
+    pecas.topoBarra = Panel_TopToolBar;
+    pecas.barra = ToolBar2;
+    pecas.ok = B_OK;
+    pecas.cancela = B_Cancela;
+    pecas.pesquisa = B_Localiza;
+    pecas.pesquisaNaBarra = true;
+    pecas.texto = Word_Search;
+    pecas.colunas = ComboBox1;
+    pecas.operadores = ComboBox2;
+    pecas.maiuscula = RadioMaiuscula;
+    pecas.minuscula = RadioMinuscula;
+    pecas.grade = cxGrid1;
+    pecas.query = &Query;
+    pecas.pesquisar1 = Pesquisar1;
+    pecas.ok1 = OK1;
+    pecas.cancela1 = Cancela1;
+    pecas.localizar = Localizar1;
+    pecas.enterNoTexto = pecas.habilitaPeloTexto = pecas.mostrarDepois = true;
+    MenusPesquisa menus;
+    DataSource1 = montar(pecas, menus);
+    PopupMenu1 = menus.PopupMenu1;
+    PopupMenu2 = menus.PopupMenu2;
     b_SelecionarTodos->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     b_DesmarcarTodos->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
     b_InverterSelecao->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
 
-    Query.setCachedUpdates(true);
-    DataSource1 = new QueryTableModel(Query, this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DataSource1->setCheckColumn(grdColunSelecionado);
     QVector<int> semColunas(grdAtivo + 1, -1);
     DataSource1->setBindings(semColunas);
-    cxGrid1->setModel(DataSource1);
-    montarGrade(cxGrid1);
     cxGrid1->setItemDelegate(new CoresDaLinha(this));
     cxGrid1->horizontalHeader()->setSectionsClickable(false);
     cxGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // The first column of the statement is never narrower than 50 pixels.
+    cxGrid1->setColumnMinimumWidth(grdColunSelecionado + 1, 50);
 
-    const MenusPesquisa menus = montarMenus(this, Pesquisar1, OK1, Cancela1, Localizar1);
-    PopupMenu1 = menus.PopupMenu1;
-    PopupMenu2 = menus.PopupMenu2;
     OK1->setShortcutContext(Qt::WidgetShortcut);
     cxGrid1->addAction(OK1);
     Localizar1->setShortcutContext(Qt::WidgetShortcut);
@@ -122,10 +129,6 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     menuDeContexto(cxGrid1, PopupMenu1);
     menuDeContexto(Word_Search, PopupMenu2);
 
-    connectGuarded(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(B_OK); });
-    connectGuarded(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(B_Cancela); });
-    connectGuarded(B_Localiza, &QToolButton::clicked, this, [this] { B_LocalizaClick(B_Localiza); });
-    connectGuarded(Word_Search, &QLineEdit::textChanged, this, [this] { Word_SearchChange(Word_Search); });
     connectGuarded(chkAtivos, &QCheckBox::toggled, this, [this] { chkAtivosClick(chkAtivos); });
     connectGuarded(chkInativos, &QCheckBox::toggled, this, [this] { chkInativosClick(chkInativos); });
     connectGuarded(cxGrid1, &QTableView::doubleClicked, this,
@@ -136,11 +139,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
                    [this] { b_DesmarcarTodosClick(b_DesmarcarTodos); });
     connectGuarded(b_InverterSelecao, &QToolButton::clicked, this,
                    [this] { b_InverterSelecaoClick(b_InverterSelecao); });
-    connectGuarded(Pesquisar1, &QAction::triggered, this, [this] { Pesquisar1Click(Pesquisar1); });
-    connectGuarded(OK1, &QAction::triggered, this, [this] { OK1Click(OK1); });
-    connectGuarded(Cancela1, &QAction::triggered, this, [this] { Cancela1Click(Cancela1); });
     connectGuarded(Localizar1, &QAction::triggered, this, [this] { Localizar1Click(Localizar1); });
-    Word_Search->installEventFilter(this);
     FormCreate(this);
 }
 
@@ -159,22 +158,13 @@ corvanta::search::Comparacao TF_PesquisaGlobal5Report::Predicado(const QString& 
     return predicado(operador, valor);
 }
 
-void TF_PesquisaGlobal5Report::abrir(const std::function<void()>& f) {
-    DataSource1->reabrir(f);
-}
-
 bool TF_PesquisaGlobal5Report::ativoVisivel() const {
     return !pnlAtivo->isHidden();
 }
 
 void TF_PesquisaGlobal5Report::MontaSql() {
-    const QStringList sql{QStringLiteral("SELECT T.*  FROM ("), parametrosPesquisa.Sql,
-                          QStringLiteral(") T "), kMarcadorWhere, kMarcadorOrderBy};
-    abrir([&] {
-        Query.close();
-        Query.setSql(sql);
-        Query.open();
-    });
+    abrirSql({QStringLiteral("SELECT T.*  FROM ("), parametrosPesquisa.Sql, QStringLiteral(") T "),
+              kMarcadorWhere, kMarcadorOrderBy});
 }
 
 std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
@@ -226,17 +216,12 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
         }
         if (multipla)
             DataSource1->setHeaderTitle(grdColunSelecionado, QString());
+        // More than three names: each column as wide as its rows (the grid sizes them as rows come);
+        // otherwise the columns share the grid's width.
         QHeaderView* h = cxGrid1->horizontalHeader();
-        if (ComboBox1->count() > 3) {
-            h->setSectionResizeMode(QHeaderView::Interactive);
-            cxGrid1->resizeColumnsToContents();
-        } else {
-            h->setSectionResizeMode(QHeaderView::Stretch);
-        }
+        h->setSectionResizeMode(ComboBox1->count() > 3 ? QHeaderView::Interactive : QHeaderView::Stretch);
         h->setSectionResizeMode(grdColunSelecionado, QHeaderView::Fixed);
         h->resizeSection(grdColunSelecionado, 41);
-        if (h->sectionResizeMode(1) == QHeaderView::Interactive && h->sectionSize(1) < 50)
-            h->resizeSection(1, 50);
         if (posSel_ >= 0)
             ComboBox1->removeItem(removidoAtivo >= 0 && removidoAtivo < posSel_ ? posSel_ - 1 : posSel_);
         ComboBox1->setCurrentIndex(int(p.DefaultField.toInt()) - 1);
@@ -276,18 +261,6 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
     return lista;
 }
 
-void TF_PesquisaGlobal5Report::showEvent(QShowEvent* e) {
-    corvanta::ui::Form::showEvent(e);
-    // Runs once the window's own loop runs: a search that confirms by itself must find it running.
-    if (!e->spontaneous())
-        QTimer::singleShot(0, this, [this] {
-            corvanta::ui::Application::instance().guard([this] {
-                if (isVisible())
-                    FormShow(this);
-            });
-        });
-}
-
 void TF_PesquisaGlobal5Report::FormShow(QObject*) {
     if (Tag == 1) {
         Word_Search->setFocus();
@@ -311,25 +284,6 @@ void TF_PesquisaGlobal5Report::FormCloseQuery(int result) {
         LimpaParametros();
 }
 
-void TF_PesquisaGlobal5Report::Word_SearchChange(QObject*) {
-    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
-}
-
-void TF_PesquisaGlobal5Report::Word_SearchKeyDown(QObject*, int Key) {
-    if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
-        B_LocalizaClick(B_Localiza);
-}
-
-bool TF_PesquisaGlobal5Report::guardedEventFilter(QObject* watched, QEvent* e) {
-    if (watched == Word_Search && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        Word_SearchKeyDown(Word_Search, key);
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return true;
-    }
-    return corvanta::ui::Form::guardedEventFilter(watched, e);
-}
-
 void TF_PesquisaGlobal5Report::chkAtivosClick(QObject*) {
     B_LocalizaClick(B_Localiza);
 }
@@ -346,39 +300,17 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*) {
         return;
     }
     MontaSql();
-    {
-        corvanta::ui::HourglassCursor ampulheta;
-        QString valor;
-        const QString linha =
-            linhaCondicao(modoLetras(RadioMaiuscula, RadioMinuscula), ComboBox1->currentText(),
-                          ComboBox2->currentText(), Word_Search->text(), valor);
-        QStringList sql = trocaCondicao(Query.sql(), linha);
-        if (ativo && posAtivo_ >= 0) {
-            const QString flag = QStringLiteral("T.") + nomeEntreAspas(Query.field(posAtivo_).fieldName());
-            if (chkAtivos->isChecked() && chkInativos->isChecked())
-                sql << QString();
-            else
-                sql << QStringLiteral("AND ") + flag +
-                           (chkAtivos->isChecked() ? QStringLiteral(" = 1") : QStringLiteral(" = 0"));
-        }
-        abrir([&] {
-            Query.setSql(sql);
-            Query.paramByName(kParametroPesquisa).setAsString(valor);
-            Query.open();
-        });
+    QStringList extra;
+    if (ativo && posAtivo_ >= 0) {
+        const QString flag = QStringLiteral("T.") + nomeEntreAspas(Query.field(posAtivo_).fieldName());
+        if (chkAtivos->isChecked() && chkInativos->isChecked())
+            extra << QString();
+        else
+            extra << QStringLiteral("AND ") + flag +
+                         (chkAtivos->isChecked() ? QStringLiteral(" = 1") : QStringLiteral(" = 0"));
     }
-    int linhas = 0;
-    try {
-        linhas = contaAteDuas(Query);
-    } catch (...) {
-        DataSource1->sincronizar();
-        linhaAtual(cxGrid1, Query, 0);
-        throw;
-    }
-    DataSource1->sincronizar();
-    linhaAtual(cxGrid1, Query, 0);
-    if (linhas == 1)
-        B_OKClick(B_OK);
+    abrirComCondicao(extra);
+    confirmarSeUnica();
 }
 
 void TF_PesquisaGlobal5Report::cxGrid1DBTableView1CustomDrawCell(int row, bool selected, QColor& text,
@@ -410,7 +342,9 @@ void TF_PesquisaGlobal5Report::marcarTodos(Marcacao m) {
     if (!Query.isActive() || Query.isEmpty() || posSel_ < 0)
         return;
     const QModelIndex atual = cxGrid1->currentIndex();
-    DataSource1->buscarTudo();
+    // Every row of the result, or none when the user stops the reading.
+    if (!cxGrid1->fetchToEnd())
+        return;
     for (int r = 0; r < Query.fetchedCount(); ++r) {
         qint64 v = m == Marcacao::Marcar ? 1 : 0;
         if (m == Marcacao::Inverter)
@@ -433,27 +367,15 @@ void TF_PesquisaGlobal5Report::b_InverterSelecaoClick(QObject*) {
     marcarTodos(Marcacao::Inverter);
 }
 
-void TF_PesquisaGlobal5Report::B_OKClick(QObject*) {
-    setModalResult(int(corvanta::ui::ModalResult::Ok));
-}
-
-void TF_PesquisaGlobal5Report::B_CancelaClick(QObject*) {
-    setModalResult(int(corvanta::ui::ModalResult::Cancel));
-}
-
-void TF_PesquisaGlobal5Report::OK1Click(QObject*) {
-    B_OKClick(B_OK);
-}
-
-void TF_PesquisaGlobal5Report::Cancela1Click(QObject*) {
-    B_CancelaClick(B_Cancela);
-}
-
-void TF_PesquisaGlobal5Report::Pesquisar1Click(QObject*) {
-    B_LocalizaClick(B_Localiza);
-}
-
 void TF_PesquisaGlobal5Report::Localizar1Click(QObject*) {
     B_LocalizaClick(B_Localiza);
     cxGrid1->setFocus();
+}
+
+void TF_PesquisaGlobal5Report::pesquisar() {
+    B_LocalizaClick(B_Localiza);
+}
+
+void TF_PesquisaGlobal5Report::aoMostrar() {
+    FormShow(this);
 }

@@ -30,7 +30,7 @@ struct TParametrosPesquisa {
 //! The lookup dialog of report filters: the search bar and rules of TF_PesquisaGlobal5, a SEL check-box
 //! column for several rows (ticks change only the query's local copy), an active/inactive filter with
 //! inactive rows in red, and a list of texts as result. One instance, F_PesquisaGlobal5Report.
-class TF_PesquisaGlobal5Report : public corvanta::ui::Form {
+class TF_PesquisaGlobal5Report : public corvanta::search::FormPesquisa {
     Q_OBJECT
 public:
     //! View columns: the check box, nine statement columns, the hidden active flag.
@@ -67,8 +67,8 @@ public:
     QRadioButton* RadioMaiuscula;
     QRadioButton* RadioMinuscula;
     QRadioButton* RadioIdentico;
-    QTableView* cxGrid1;
-    QTableView* cxGrid1DBTableView1;
+    corvanta::ui::GridView* cxGrid1;
+    corvanta::ui::GridView* cxGrid1DBTableView1;
     QFrame* pnlMultiplasSelecao;
     QToolButton* b_SelecionarTodos;
     QToolButton* b_DesmarcarTodos;
@@ -90,11 +90,7 @@ public:
     void cxGrid1DBTableView1CustomDrawCell(int row, bool selected, QColor& text, QColor& background) const;
 
 public slots:
-    void B_OKClick(QObject* Sender);
-    void B_CancelaClick(QObject* Sender);
     void B_LocalizaClick(QObject* Sender);
-    void Word_SearchChange(QObject* Sender);
-    void Word_SearchKeyDown(QObject* Sender, int Key);
     void chkAtivosClick(QObject* Sender);
     void chkInativosClick(QObject* Sender);
     void cxGrid1DBTableView1DblClick(QObject* Sender);
@@ -102,9 +98,6 @@ public slots:
     void b_DesmarcarTodosClick(QObject* Sender);
     void b_InverterSelecaoClick(QObject* Sender);
     void FormShow(QObject* Sender);
-    void Pesquisar1Click(QObject* Sender);
-    void OK1Click(QObject* Sender);
-    void Cancela1Click(QObject* Sender);
     void Localizar1Click(QObject* Sender);
 
 protected:
@@ -112,13 +105,12 @@ protected:
     //! Closing with anything but OK resets the parameters.
     void FormCloseQuery(int result);
     void done(int result) override;
-    void showEvent(QShowEvent* e) override;
-    bool guardedEventFilter(QObject* watched, QEvent* e) override;
+    void pesquisar() override;
+    void aoMostrar() override;
 
 private:
     enum class Marcacao { Marcar, Desmarcar, Inverter };
     void marcarTodos(Marcacao m);
-    void abrir(const std::function<void()>& f);
     bool ativoVisivel() const;
     int posSel_ = -1;
     int posAtivo_ = -1;

@@ -1,17 +1,28 @@
 #include "search/Pesquisa.h"
 
+#include "search/QueryTableModel.h"
+
+#include "forms/C_Consult_Form5.h"
 #include "forms/C_Global_Form5.h"
 
 #include <corvanta/db/query.h>
 #include <corvanta/ui/application.h>
+#include <corvanta/ui/cursor.h>
+#include <corvanta/ui/gridview.h>
 #include <corvanta/ui/guard.h>
+#include <corvanta/ui/messagebox.h>
 
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -206,6 +217,169 @@ void linhaAtual(QTableView* grid, db::Query& query, int row) {
     while (col < m->columnCount() && grid->isColumnHidden(col))
         ++col;
     grid->setCurrentIndex(m->index(qMin(row, m->rowCount() - 1), qMin(col, m->columnCount() - 1)));
+}
+
+FormPesquisa::FormPesquisa(QWidget* parent) : ui::Form(parent) {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
+FormPesquisa::~FormPesquisa() = default;
+
+QueryTableModel* FormPesquisa::montar(const Pecas& p, MenusPesquisa& menus) {
+    p_ = p;
+    auto* divisor = new QFrame(this);
+    divisor->setObjectName(QStringLiteral("ToolButton1"));
+    divisor->setFixedWidth(8);
+    if (p.pesquisaNaBarra)
+        montarBarra(this, p.painelBarra, p.topoBarra, p.barra, {p.ok, p.cancela, divisor, p.pesquisa});
+    else
+        montarBarra(this, p.painelBarra, p.topoBarra, p.barra, {p.ok, p.cancela, divisor});
+
+    modelo_ = new QueryTableModel(*p.query, this);
+    modelo_->setObjectName(QStringLiteral("DataSource1"));
+    p.grade->setModel(modelo_);
+    montarGrade(p.grade);
+    menus = montarMenus(this, p.pesquisar1, p.ok1, p.cancela1, p.localizar);
+
+    ui::connectGuarded(p.ok, &QToolButton::clicked, this, [this] { B_OKClick(p_.ok); });
+    ui::connectGuarded(p.cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(p_.cancela); });
+    ui::connectGuarded(p.pesquisa, &QAbstractButton::clicked, this, [this] { pesquisar(); });
+    ui::connectGuarded(p.pesquisar1, &QAction::triggered, this, [this] { Pesquisar1Click(p_.pesquisar1); });
+    ui::connectGuarded(p.ok1, &QAction::triggered, this, [this] { OK1Click(p_.ok1); });
+    ui::connectGuarded(p.cancela1, &QAction::triggered, this, [this] { Cancela1Click(p_.cancela1); });
+    if (p.habilitaPeloTexto)
+        ui::connectGuarded(p.texto, &QLineEdit::textChanged, this, [this] { Word_SearchChange(p_.texto); });
+    if (p.enterNoTexto)
+        p.texto->installEventFilter(this);
+    return modelo_;
+}
+
+void FormPesquisa::B_OKClick(QObject*) {
+    setModalResult(int(ui::ModalResult::Ok));
+}
+
+void FormPesquisa::B_CancelaClick(QObject*) {
+    setModalResult(int(ui::ModalResult::Cancel));
+}
+
+void FormPesquisa::OK1Click(QObject*) {
+    B_OKClick(p_.ok);
+}
+
+void FormPesquisa::Cancela1Click(QObject*) {
+    B_CancelaClick(p_.cancela);
+}
+
+void FormPesquisa::Pesquisar1Click(QObject*) {
+    pesquisar();
+}
+
+void FormPesquisa::Word_SearchKeyDown(QObject*, int Key) {
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
+        pesquisar();
+}
+
+void FormPesquisa::Word_SearchChange(QObject*) {
+    p_.pesquisa->setEnabled(!p_.texto->text().isEmpty());
+}
+
+bool FormPesquisa::guardedEventFilter(QObject* watched, QEvent* e) {
+    if (p_.enterNoTexto && watched == p_.texto && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        Word_SearchKeyDown(p_.texto, key);
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return ui::Form::guardedEventFilter(watched, e);
+}
+
+void FormPesquisa::showEvent(QShowEvent* e) {
+    ui::Form::showEvent(e);
+    if (e->spontaneous())
+        return;
+    if (!p_.mostrarDepois) {
+        aoMostrar();
+        return;
+    }
+    // Once the window's loop runs and the window is active, so that the focus and the selected text are
+    // not undone by its activation, and a search that confirms by itself finds the loop running.
+    QTimer::singleShot(0, this, [this] {
+        ui::Application::instance().guard([this] {
+            if (isVisible())
+                aoMostrar();
+        });
+    });
+}
+
+void FormPesquisa::abrir(const std::function<void()>& f) {
+    modelo_->reabrir(f);
+    depoisDeAbrir();
+}
+
+void FormPesquisa::abrirSql(const QStringList& sql) {
+    abrir([&] {
+        p_.query->close();
+        p_.query->setSql(sql);
+        p_.query->open();
+    });
+}
+
+void FormPesquisa::abrirComCondicao(const QStringList& extra) {
+    ui::HourglassCursor ampulheta;
+    QString valor;
+    const QString linha = linhaCondicao(modoLetras(p_.maiuscula, p_.minuscula), p_.colunas->currentText(),
+                                        p_.operadores->currentText(), p_.texto->text(), valor);
+    const QStringList sql = trocaCondicao(p_.query->sql(), linha) + extra;
+    abrir([&] {
+        p_.query->setSql(sql);
+        p_.query->paramByName(kParametroPesquisa).setAsString(valor);
+        p_.query->open();
+    });
+}
+
+void FormPesquisa::confirmarSeUnica() {
+    int linhas = 0;
+    try {
+        linhas = contaAteDuas(*p_.query);
+    } catch (...) {
+        modelo_->sincronizar();
+        linhaAtual(p_.grade, *p_.query, 0);
+        throw;
+    }
+    modelo_->sincronizar();
+    linhaAtual(p_.grade, *p_.query, 0);
+    if (linhas == 1)
+        B_OKClick(p_.ok);
+}
+
+void FormPesquisa::ordenarPorTitulo(int coluna) {
+    const int col = modelo_->resultColumn(coluna);
+    if (col < 0)
+        return;
+    const QString nome = p_.query->field(col).fieldName();
+    abrir([&] { TF_Consult_Form5::CliqueTitulo(*p_.query, nome); });
+    linhaAtual(p_.grade, *p_.query, 0);
+}
+
+void FormPesquisa::mostrarEEscolher(const std::function<void()>& escolhida) {
+    db::Query& q = *p_.query;
+    try {
+        if (showModal() == int(ui::ModalResult::Ok) && q.isActive() && !q.isEmpty()) {
+            const QModelIndex atual = p_.grade->currentIndex();
+            q.setRecNo(atual.isValid() ? atual.row() + 1 : 1);
+            escolhida();
+        }
+    } catch (...) {
+        abrir([&] { q.close(); });
+        throw;
+    }
+    abrir([&] { q.close(); });
+}
+
+core::Variant FormPesquisa::escolherValor(int resultado) {
+    core::Variant valor;
+    mostrarEEscolher([&] { valor = p_.query->field(resultado - 1).value(); });
+    return valor;
 }
 
 } // namespace corvanta::search

@@ -3,24 +3,37 @@
 // What the lookup dialogs share: the comparison built from the chosen operator, the letter-case modes,
 // the condition line kept between the statement's markers, and the silent count of at most two rows.
 
+#include <corvanta/core/variant.h>
+#include <corvanta/ui/form.h>
+
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 
+class QAbstractButton;
 class QAction;
 class QComboBox;
+class QFrame;
+class QLineEdit;
 class QMenu;
 class QRadioButton;
 class QTableView;
 class QToolBar;
+class QToolButton;
 class QWidget;
 
 namespace corvanta::db {
 class Query;
 }
+namespace corvanta::ui {
+class GridView;
+}
 
 namespace corvanta::search {
+
+class QueryTableModel;
 
 extern const QString kMarcadorWhere;   // "/* Clausula WHERE */"
 extern const QString kMarcadorOrderBy; // "/* Clausula ORDER BY */"
@@ -86,5 +99,93 @@ void menuDeContexto(QWidget* widget, QMenu* menu);
 
 //! Makes the current row of the grid the query's current row and the grid's.
 void linhaAtual(QTableView* grid, db::Query& query, int row);
+
+//! The window the four lookup dialogs share: confirming and cancelling, the search button and the
+//! menu commands, Enter in the search text, the condition of the search bar, the count that confirms
+//! a single row, the ordering by a title and the modal show that returns a column of the chosen row.
+//! Each dialog keeps its own components and tells which of them play these parts (montar()).
+class FormPesquisa : public ui::Form {
+    Q_OBJECT
+public:
+    ~FormPesquisa() override;
+
+public slots:
+    void B_OKClick(QObject* Sender);
+    void B_CancelaClick(QObject* Sender);
+    void OK1Click(QObject* Sender);
+    void Cancela1Click(QObject* Sender);
+    //! Presses the search button.
+    void Pesquisar1Click(QObject* Sender);
+    //! Enter presses the search button.
+    void Word_SearchKeyDown(QObject* Sender, int Key);
+    //! The search button is enabled exactly while the search text holds a character.
+    void Word_SearchChange(QObject* Sender);
+
+protected:
+    //! The components of a dialog that play the shared parts; the search bar's may be left out.
+    struct Pecas {
+        QFrame* painelBarra = nullptr;
+        QFrame* topoBarra = nullptr;
+        QToolBar* barra = nullptr;
+        QToolButton* ok = nullptr;
+        QToolButton* cancela = nullptr;
+        //! The search button: in the tool bar after the divider when pesquisaNaBarra, else where the form has
+        //! it.
+        QAbstractButton* pesquisa = nullptr;
+        bool pesquisaNaBarra = false;
+        QLineEdit* texto = nullptr;
+        QComboBox* colunas = nullptr;
+        QComboBox* operadores = nullptr;
+        QRadioButton* maiuscula = nullptr;
+        QRadioButton* minuscula = nullptr;
+        ui::GridView* grade = nullptr;
+        db::Query* query = nullptr;
+        QAction* pesquisar1 = nullptr;
+        QAction* ok1 = nullptr;
+        QAction* cancela1 = nullptr;
+        QAction* localizar = nullptr;
+        //! Enter in the search text searches (Word_SearchKeyDown).
+        bool enterNoTexto = false;
+        //! The search button follows the search text (Word_SearchChange).
+        bool habilitaPeloTexto = false;
+        //! FormShow runs once the window's own loop runs and the window is active.
+        bool mostrarDepois = false;
+    };
+
+    explicit FormPesquisa(QWidget* parent);
+    //! Builds the shared parts and returns the grid's model over the query (DataSource1).
+    QueryTableModel* montar(const Pecas& p, MenusPesquisa& menus);
+
+    //! The dialog's search (the handler of its search button).
+    virtual void pesquisar() = 0;
+    //! The dialog's FormShow.
+    virtual void aoMostrar() = 0;
+    //! Runs after every opening of the query.
+    virtual void depoisDeAbrir() {}
+
+    //! Runs f, which closes and reopens the query, with the grid told to forget the rows.
+    void abrir(const std::function<void()>& f);
+    //! Closes the query, puts sql into it and opens it.
+    void abrirSql(const QStringList& sql);
+    //! Opens the statement with the search bar's condition between the markers, the value bound and
+    //! the case mode applied; extra lines go at its end.
+    void abrirComCondicao(const QStringList& extra = {});
+    //! After a search: at most two rows counted, the first row current; exactly one confirms.
+    void confirmarSeUnica();
+    //! Orders by the clicked column, ascending, between the markers (the search condition stays).
+    void ordenarPorTitulo(int coluna);
+    //! Shows the window modally; on OK with rows, makes the grid's current row the query's and runs
+    //! escolhida. The query is closed on every way out.
+    void mostrarEEscolher(const std::function<void()>& escolhida);
+    //! The value of column resultado (1-based) of the row chosen, Null on cancel or without rows.
+    core::Variant escolherValor(int resultado);
+
+    void showEvent(QShowEvent* e) override;
+    bool guardedEventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    Pecas p_;
+    QueryTableModel* modelo_ = nullptr;
+};
 
 } // namespace corvanta::search

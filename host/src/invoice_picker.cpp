@@ -6,6 +6,7 @@
 #include <corvanta/core/format.h>
 #include <corvanta/db/query.h>
 #include <corvanta/ui/application.h>
+#include <corvanta/ui/gridview.h>
 #include <corvanta/ui/messagebox.h>
 
 #include <QComboBox>
@@ -83,6 +84,7 @@ SeletorNotas::SeletorNotas(JanelaPrincipal* janela) : QDialog(janela), janela_(j
     numero_->setMaximumWidth(110);
     auto* pesquisar = new QPushButton(QStringLiteral("&Pesquisar"), this);
     pesquisar->setObjectName(QStringLiteral("B_Pesquisar"));
+    pesquisar->setAutoDefault(false);
     filtros->addWidget(new QLabel(QStringLiteral("Emissão de"), this));
     filtros->addWidget(de_);
     filtros->addWidget(new QLabel(QStringLiteral("até"), this));
@@ -103,14 +105,15 @@ SeletorNotas::SeletorNotas(JanelaPrincipal* janela) : QDialog(janela), janela_(j
                          {QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor total")}});
     modelo_->setFormatos({{QStringLiteral("DATA_EMISSAO"), QStringLiteral("dd/mm/yyyy")},
                           {QStringLiteral("VALOR_TOTAL"), QStringLiteral("#,0.00")}});
-    grade_ = new QTableView(this);
+    grade_ = new ui::GridView(this);
+    grade_->setObjectName(QStringLiteral("Grade"));
     grade_->setModel(modelo_);
     grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade_->setAlternatingRowColors(true);
     grade_->verticalHeader()->setDefaultSectionSize(grade_->fontMetrics().height() + 6);
     grade_->verticalHeader()->hide();
-    grade_->horizontalHeader()->setStretchLastSection(false);
     caixa->addWidget(grade_, 1);
 
     auto* rodape = new QHBoxLayout;
@@ -125,6 +128,8 @@ SeletorNotas::SeletorNotas(JanelaPrincipal* janela) : QDialog(janela), janela_(j
     auto botao = [&](const QString& nome, const QString& texto) {
         auto* b = new QPushButton(texto, this);
         b->setObjectName(nome);
+        // No default button: Enter belongs to the field or the grid that has the focus.
+        b->setAutoDefault(false);
         rodape->addWidget(b);
         return b;
     };
@@ -146,6 +151,8 @@ SeletorNotas::SeletorNotas(JanelaPrincipal* janela) : QDialog(janela), janela_(j
     connect(grade_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &SeletorNotas::atualizaContagem);
     connect(modelo_, &QAbstractItemModel::rowsInserted, this, &SeletorNotas::atualizaContagem);
+    // Enter or a double click on a chosen invoice previews the choice.
+    connect(grade_, &ui::GridView::chosen, this, [this] { imprime(DestinoEspelho::Visualizar); });
     trocaEmpresa();
 }
 
@@ -233,8 +240,6 @@ bool SeletorNotas::pesquisa() {
     }
     modelo_->abrePreguicoso(std::move(q), kLote);
     grade_->hideColumn(0);
-    grade_->resizeColumnsToContents();
-    grade_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     atualizaContagem();
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <corvanta/db/backend.h>
 #include <corvanta/db/database.h>
+#include <corvanta/ui/gridview.h>
 
 #include <QDate>
 #include <QDialog>
@@ -15,7 +16,6 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QTableView;
 
 namespace corvanta::host {
 
@@ -24,8 +24,10 @@ class ModeloConsulta;
 //! The host's window to choose invoices for the mirror-invoice print: a grid over the current company's
 //! issued invoices (filters by issue period, customer and number, all bound as parameters; rows read as
 //! the grid scrolls, on a connection of its own so that no read holds the host's), several rows
-//! selectable, the plant layout (the company's by default) and Visualizar / Imprimir / PDF / ESC-P,
-//! which print through the main window as the espelho command does.
+//! selectable ("select all" takes every invoice of the filter), the plant layout (the company's by
+//! default) and Visualizar / Imprimir / PDF / ESC-P, which print through the main window as the espelho
+//! command does. Enter or a double click on a chosen invoice previews the choice; Enter in a filter
+//! searches once.
 class SeletorNotas : public QDialog {
     Q_OBJECT
 public:
@@ -52,7 +54,7 @@ public:
     //! Follows the main window's current company: its layout, its period, its invoices.
     void trocaEmpresa();
 
-    QTableView* grade() const { return grade_; }
+    ui::GridView* grade() const { return grade_; }
     ModeloConsulta* modelo() const { return modelo_; }
 
 private:
@@ -64,7 +66,7 @@ private:
     std::unique_ptr<db::Connection> conexao_;
     std::unique_ptr<db::Database> banco_;
     ModeloConsulta* modelo_ = nullptr;
-    QTableView* grade_ = nullptr;
+    ui::GridView* grade_ = nullptr;
     QDateEdit* de_ = nullptr;
     QDateEdit* ate_ = nullptr;
     QLineEdit* cliente_ = nullptr;

@@ -6,6 +6,7 @@
 #include <corvanta/db/error.h>
 #include <corvanta/db/query.h>
 #include <corvanta/ui/application.h>
+#include <corvanta/ui/gridview.h>
 #include <corvanta/ui/messagebox.h>
 
 #include <corvanta/db/database.h>
@@ -23,7 +24,6 @@
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QSplitter>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace corvanta::host {
@@ -46,7 +46,7 @@ ConsoleSql::ConsoleSql(const QString& alias, QWidget* parent) : QDialog(parent),
     sql_->setPlaceholderText(QStringLiteral("Instrução SQL (dialeto Oracle), por exemplo: SELECT * FROM "
                                             "QUENO_FIS.EMPRESA"));
     modelo_ = new ModeloConsulta(this);
-    grade_ = new QTableView(divisor);
+    grade_ = new ui::GridView(divisor);
     grade_->setModel(modelo_);
     grade_->setAlternatingRowColors(true);
     grade_->verticalHeader()->setDefaultSectionSize(grade_->fontMetrics().height() + 6);
@@ -163,7 +163,6 @@ bool ConsoleSql::executa() {
         }
         q.open();
         const bool sobrou = modelo_->carregaTudo(q, kLimite);
-        grade_->resizeColumnsToContents();
         situacao_->setText(sobrou ? QStringLiteral("Mostrando as primeiras %1 linhas.").arg(kLimite)
                                   : QStringLiteral("%1 linha(s).").arg(modelo_->rowCount()));
         return true;

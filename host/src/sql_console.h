@@ -5,7 +5,10 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QTableView;
+
+namespace corvanta::ui {
+class GridView;
+}
 
 namespace corvanta::db {
 class Connection;
@@ -50,7 +53,7 @@ private:
     QPushButton* cancelar_ = nullptr;
     QString alias_;
     QPlainTextEdit* sql_ = nullptr;
-    QTableView* grade_ = nullptr;
+    ui::GridView* grade_ = nullptr;
     ModeloConsulta* modelo_ = nullptr;
     QLabel* situacao_ = nullptr;
 };

@@ -41,10 +41,9 @@ QStringList linhas(const QString& condicao = {}, const QString& ordem = {}, cons
     return l;
 }
 
-// Every row, as a user scrolling to the end would see them.
+// Every row of a small result, as the grid shows them once it has filled the screen by itself.
 QStringList textos(const QTableView* grid, int coluna) {
-    while (grid->model()->canFetchMore({}))
-        grid->model()->fetchMore({});
+    QApplication::processEvents();
     QStringList t;
     for (int r = 0; r < grid->model()->rowCount(); ++r)
         t << grid->model()->index(r, coluna).data().toString();
@@ -624,8 +623,11 @@ void TestPesquisa::largeResultIsReadOnlyAsShown() {
         QTest::keyClick(dlg->Word_Search, Qt::Key_Return);
         QApplication::processEvents();
         lidasAoPesquisar = dlg->Query.fetchedCount();
-        QTest::keyClick(dlg->DBGrid1, Qt::Key_End, Qt::ControlModifier);
-        QApplication::processEvents();
+        dlg->DBGrid1->setFocus();
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(dlg->DBGrid1, Qt::Key_PageDown);
+            QApplication::processEvents();
+        }
         lidasAoRolar = dlg->Query.fetchedCount();
         clicarTitulo(dlg->DBGrid1, 0);
         QApplication::processEvents();

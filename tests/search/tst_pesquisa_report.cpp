@@ -20,10 +20,9 @@ namespace {
 const QString kSel = QStringLiteral("SELECT 0 SEL, CODIGO \"Código\", DESCRICAO \"Descrição\" FROM "
                                     "QUENO.PRODUTO WHERE DESCRICAO IS NOT NULL");
 
-// Every row, as a user scrolling to the end would see them.
+// Every row of a small result, as the grid shows them once it has filled the screen by itself.
 QStringList textos(const QTableView* grid, int coluna) {
-    while (grid->model()->canFetchMore({}))
-        grid->model()->fetchMore({});
+    QApplication::processEvents();
     QStringList t;
     for (int r = 0; r < grid->model()->rowCount(); ++r)
         t << grid->model()->index(r, coluna).data().toString();
