@@ -781,6 +781,28 @@ private slots:
            "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1)",
            none, {QStringLiteral("1")});
 
+        // Supported, or refused by name
+        ok("TO_CHAR of the day of week, quarter and week of year",
+           "select to_char(date '2024-03-10', 'D') d, to_char(date '2024-03-11', 'D') e, "
+           "to_char(date '2024-03-10', 'Q') q, to_char(date '2024-12-31', 'Q') r, "
+           "to_char(date '2024-03-10', 'WW') w, to_char(date '2024-01-07', 'WW') x from dual",
+           none, {QStringLiteral("1|2|1|4|10|01")});
+        ok("NULLIF", "select nullif(1, 1) a, nullif(1, 2) b, nullif('a', 'b') c from dual", none,
+           {QStringLiteral("-|1|a")});
+        fails("NULLIF of a number and a text", "select nullif(1, 'a') x from dual", none, "ORA-00932");
+        fails("EXTRACT", "select extract(year from sysdate) x from dual", none,
+              "Construção SQL não suportada na base embutida: EXTRACT");
+        fails("CAST", "select cast(1 as number) x from dual", none,
+              "Construção SQL não suportada na base embutida: CAST");
+        fails("REGEXP_LIKE", "select 1 x from dual where regexp_like('a', 'a')", none, "função REGEXP_LIKE");
+        fails("REGEXP_SUBSTR", "select regexp_substr('abc', 'b') x from dual", none, "função REGEXP_SUBSTR");
+        fails("nested aggregates", "select max(count(*)) x from queno_ven.produto group by descricao", none,
+              "agregação aninhada");
+        fails("MONTHS_BETWEEN", "select months_between(sysdate, sysdate) x from dual", none,
+              "função MONTHS_BETWEEN");
+        fails("NEXT_DAY", "select next_day(sysdate, 'SEGUNDA') x from dual", none, "função NEXT_DAY");
+        fails("TRANSLATE", "select translate('abc', 'ab', 'xy') x from dual", none, "função TRANSLATE");
+
         // Conversions under the session's NLS; math domain
         ok("character functions read a number with the decimal comma",
            "select trim(12.5) a, length(12.5) b, instr(12.5, ',') c, ltrim(0.5) d, rtrim(-1.25, '5') e, "

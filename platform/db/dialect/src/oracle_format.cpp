@@ -29,8 +29,9 @@ const char* const kDays[7] = {"SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA", "
 const char* const kDy[7] = {"SEG", "TER", "QUA", "QUI", "SEX", "SÁB", "DOM"};
 
 // The elements of a date mask, longest first so that "HH24" wins over "HH".
-const char* const kDateElements[] = {"MONTH", "YYYY", "RRRR", "HH24", "HH12", "YY", "RR", "MM", "MON", "DDD",
-                                     "DD",    "DY",   "DAY",  "HH",   "MI",   "SS", "AM", "PM", "FM"};
+const char* const kDateElements[] = {"MONTH", "YYYY", "RRRR", "HH24", "HH12", "YY", "RR", "MM",
+                                     "MON",   "DDD",  "DD",   "DY",   "DAY",  "HH", "MI", "SS",
+                                     "AM",    "PM",   "FM",   "WW",   "Q",    "D"};
 
 struct DateElement {
     QString name;    // upper case element, or empty for literal text
@@ -345,6 +346,12 @@ QString formatDate(const DateTime& d, const QString& mask) {
             out += pad(d.day, 2, fm);
         else if (n == QLatin1String("DDD"))
             out += pad(date.dayOfYear(), 3, fm);
+        else if (n == QLatin1String("D")) // the Brazilian week starts on Sunday
+            out += QString::number(date.dayOfWeek() % 7 + 1);
+        else if (n == QLatin1String("Q"))
+            out += QString::number((d.month - 1) / 3 + 1);
+        else if (n == QLatin1String("WW")) // weeks from January 1st
+            out += pad((date.dayOfYear() - 1) / 7 + 1, 2, fm);
         else if (n == QLatin1String("HH24"))
             out += pad(d.hour, 2, fm);
         else if (n == QLatin1String("HH") || n == QLatin1String("HH12"))

@@ -630,6 +630,8 @@ ExprP Parser::nameOrCall() {
     e->k = Expr::Call;
     e->parens = true;
     const QString fn = e->parts.size() == 1 ? e->parts[0].norm() : QString();
+    if (fn == QLatin1String("EXTRACT") || fn == QLatin1String("CAST"))
+        unsupported(fn); // their "x FROM d" and "x AS type" forms have no translation here
     if (fn == QLatin1String("TRIM") && (isKw("LEADING") || isKw("TRAILING") || isKw("BOTH") || !isSym(")"))) {
         // TRIM([LEADING|TRAILING|BOTH] [c] FROM s) or TRIM(s)
         QString mode;

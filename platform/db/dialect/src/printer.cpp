@@ -128,6 +128,8 @@ bool isCondition(const Expr& e) {
     case Expr::IsNull:
     case Expr::Exists:
         return true;
+    case Expr::Call: // a condition Oracle has, so that the call names itself when it is refused
+        return e.parts.size() == 1 && e.parts[0].norm() == QLatin1String("REGEXP_LIKE");
     default:
         return false;
     }
@@ -1127,6 +1129,9 @@ QString Printer::call(const Expr& e, const Scope* sc) {
     if (e.over && !aggregates.contains(f) && !windows.contains(f))
         unsupported(f + QStringLiteral(" OVER (...)"));
     QString out;
+    if (aggregates.contains(f) && !e.over &&
+        std::any_of(e.a.begin(), e.a.end(), [](const ExprP& x) { return hasCall(*x, false); }))
+        unsupported(QStringLiteral("agregação aninhada (%1)").arg(exprText(e.tb, e.te)));
     if (aggregates.contains(f) || windows.contains(f)) {
         if (windows.contains(f) && !e.over)
             unsupported(f + QStringLiteral(" sem OVER"));
@@ -1161,6 +1166,12 @@ QString Printer::call(const Expr& e, const Scope* sc) {
         need(2, 2); // the second value in the type of the first
         return QLatin1String("ifnull(") + a[0] + QLatin1String(", ") + as(*e.a[1], sc, e.a[0]->type) +
                QLatin1Char(')');
+    }
+    if (f == QLatin1String("NULLIF")) {
+        need(2, 2); // compared in the type of the first, as Oracle does
+        if (e.a[0]->type != Type::Unknown && e.a[1]->type != Type::Unknown && e.a[0]->type != e.a[1]->type)
+            inconsistent(e.a[0]->type, e.a[1]->type, e);
+        return QLatin1String("nullif(") + a[0] + QLatin1String(", ") + a[1] + QLatin1Char(')');
     }
     if (f == QLatin1String("NVL2")) {
         need(3, 3);
@@ -1203,8 +1214,9 @@ QString Printer::call(const Expr& e, const Scope* sc) {
     if (f == QLatin1String("TO_CHAR")) {
         need(1, 2);
         if (const Expr* m = literalArg(1)) {
-            const QString bad =
-                oracle::isDateMask(m->s) ? oracle::checkDateMask(m->s) : oracle::checkNumberMask(m->s);
+            const QString bad = e.a[0]->type == Type::Date || oracle::isDateMask(m->s)
+                                    ? oracle::checkDateMask(m->s)
+                                    : oracle::checkNumberMask(m->s);
             if (!bad.isEmpty())
                 unsupported(QStringLiteral("máscara de TO_CHAR ") + quoteText(m->s));
         }
