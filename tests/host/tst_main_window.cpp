@@ -191,7 +191,9 @@ void TestMainWindow::pickerSelectionPrintsInNumberOrder() {
     });
     QVERIFY(seletor->imprime(host::DestinoEspelho::Visualizar));
     QCOMPARE(answerer.count(), 1);
-    QCOMPARE(selecao, (QStringList{QStringLiteral("3"), QStringLiteral("7"), QStringLiteral("12")}));
+    // The selection is the picker's session's own: another connection sees none of it (the pages below
+    // show what it held, in number order).
+    QCOMPARE(selecao, QStringList{});
     QCOMPARE(paginas.size(), 3);
     const QStringList numeros = {QStringLiteral("001003"), QStringLiteral("001007"),
                                  QStringLiteral("001012")};

@@ -238,7 +238,9 @@ void TestFiltrosVen119::hostileFiles() {
     }
     QVERIFY2(erro.contains(arquivo) && erro.contains(motivo), qPrintable(erro));
     // Nothing was made beside it.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                 .size(),
              tipo == QLatin1String("link-fifo") ? 2 : (tipo == QLatin1String("zero") ? 0 : 1));
 }
 

@@ -132,7 +132,11 @@ void TestRelatorioPrecosCommand::refusals() {
     QFETCH(QStringList, opcoes);
     QFETCH(int, rc);
     QFETCH(QString, mensagem);
-    QStringList args{"relatorio-precos", "--db", db_, "--device", "pdf"};
+    QStringList args{"relatorio-precos", "--db", db_};
+    // An option is given once: the row's own --device replaces the default one.
+    if (!opcoes.contains(QStringLiteral("--device")))
+        args << "--device"
+             << "pdf";
     if (!opcoes.contains(QStringLiteral("--out")))
         args << "--out" << dir_.filePath(QStringLiteral("recusa.pdf"));
     args << opcoes;
