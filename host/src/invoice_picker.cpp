@@ -1,5 +1,6 @@
 #include "invoice_picker.h"
 
+#include "desktop.h"
 #include "espelho_command.h"
 #include "query_model.h"
 
@@ -8,11 +9,13 @@
 #include <corvanta/ui/application.h>
 #include <corvanta/ui/gridview.h>
 #include <corvanta/ui/messagebox.h>
+#include <corvanta/ui/printdialog.h>
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -201,7 +204,7 @@ void SeletorNotas::setFiltros(const QDate& de, const QDate& ate, const QString& 
 
 bool SeletorNotas::pesquisa() {
     auto aviso = [this](const QString& texto) {
-        ui::messageDlg(texto, ui::MsgType::Warning, ui::MsgButton::OK, ui::MsgButton::None, this);
+        caixaHost(texto, ui::MsgType::Warning, this);
         return false;
     };
     const QString numero = numero_->text().trimmed();
@@ -282,24 +285,31 @@ void SeletorNotas::escolheLayout(const QString& layout) {
 bool SeletorNotas::imprime(DestinoEspelho destino, const QString& arquivo) {
     const std::vector<qint64> chaves = selecionadas();
     if (chaves.empty()) {
-        ui::messageDlg(QStringLiteral("Selecione ao menos uma nota."), ui::MsgType::Warning,
-                       ui::MsgButton::OK, ui::MsgButton::None, this);
+        caixaHost(QStringLiteral("Selecione ao menos uma nota."), ui::MsgType::Warning, this);
         return false;
     }
     return janela_->imprimeEspelho(layoutEscolhido(), chaves, destino, arquivo);
 }
 
 void SeletorNotas::pedeArquivo(DestinoEspelho destino) {
-    const bool pdf = destino == DestinoEspelho::Pdf;
-    const QString arquivo = QFileDialog::getSaveFileName(
-        this, pdf ? QStringLiteral("Gravar o espelho em PDF") : QStringLiteral("Gravar o espelho em ESC/P"),
-        QDir::home().filePath(pdf ? QStringLiteral("espelho.pdf") : QStringLiteral("espelho.prn")),
-        pdf ? QStringLiteral("Documentos PDF (*.pdf)") : QStringLiteral("Arquivos ESC/P (*.prn)"));
+    // Named after what it holds, in the folder the user saved to last, like the reports' PDFs.
+    const QString titulo = QStringLiteral("Espelho %1").arg(layout_->currentText());
+    QString arquivo;
+    if (destino == DestinoEspelho::Pdf) {
+        arquivo = ui::askPdfFile(titulo, this);
+    } else {
+        arquivo = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Gravar o espelho em ESC/P"),
+            QDir(ui::lastPdfFolder())
+                .filePath(QFileInfo(ui::suggestedPdfPath(titulo)).completeBaseName() +
+                          QStringLiteral(".prn")),
+            QStringLiteral("Arquivos ESC/P (*.prn)"));
+    }
     if (arquivo.isEmpty())
         return;
     if (imprime(destino, arquivo))
-        ui::messageDlg(QStringLiteral("Espelho gravado em %1").arg(QDir::toNativeSeparators(arquivo)),
-                       ui::MsgType::Information, ui::MsgButton::OK, ui::MsgButton::None, this);
+        caixaHost(QStringLiteral("Espelho gravado em %1").arg(QDir::toNativeSeparators(arquivo)),
+                  ui::MsgType::Information, this);
 }
 
 } // namespace corvanta::host

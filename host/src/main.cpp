@@ -4,8 +4,8 @@
 #include "desktop.h"
 #include "host_commands.h"
 
-#include <corvanta/ui/guardedapplication.h>
 #include <corvanta/core/regularfile.h>
+#include <corvanta/ui/guardedapplication.h>
 
 #include <QApplication>
 #include <QDir>

@@ -708,7 +708,7 @@ private slots:
         QVERIFY(!dialogs.at(0).printToFile);
         // No printer on this machine: the failure goes to the error handler.
         QCOMPARE(handled.size(), 1);
-        QVERIFY2(handled.at(0).startsWith("Não foi possível iniciar a impressão em impressora"),
+        QVERIFY2(handled.at(0).startsWith("Nenhuma impressora está instalada neste computador"),
                  qPrintable(handled.at(0)));
         QVERIFY(!QFile::exists(printFile));
         QVERIFY(form->isVisible());

@@ -89,10 +89,19 @@ void removeStaleTemporaries(const QString& folder) {
     }
 }
 
+// A file this process holds open, named through /proc (an outer writer's unnamed temporary file, a
+// redirected standard output): its link names no path that could be replaced.
+bool isOpenFileLink(const QString& path) {
+    return path.startsWith(QStringLiteral("/proc/self/fd/")) ||
+           path.startsWith(QStringLiteral("/proc/%1/fd/").arg(::getpid()));
+}
+
 // Follows a chain of links to the file it ends at (which may not exist yet).
 QString finalTarget(const QString& path, int* error) {
     QString current = QFileInfo(path).absoluteFilePath();
     for (int hops = 0; hops < 40; ++hops) {
+        if (isOpenFileLink(current))
+            return current;
         const QByteArray native = QFile::encodeName(current);
         struct stat st {};
         if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
@@ -125,7 +134,7 @@ OutputFile::OutputFile(const QString& path, bool temporaryForStream) : path_(pat
         fail(path, error);
     struct stat st {};
     if (::stat(QFile::encodeName(target_).constData(), &st) == 0) {
-        if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))
+        if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || (S_ISREG(st.st_mode) && isOpenFileLink(target_)))
             stream_ = true;
         else if (S_ISDIR(st.st_mode))
             throw FileError(
