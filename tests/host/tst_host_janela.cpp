@@ -20,6 +20,10 @@
 
 #include <stdexcept>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace corvanta;
 
 namespace {
@@ -89,6 +93,23 @@ std::unique_ptr<host::JanelaPrincipal> TestHostJanela::abre(const QString& usuar
 
 // A handler of the host's window that throws, reached by a click: the library's error dialog shows the
 // failure, and the window goes on working.
+namespace {
+
+// Qt's widget modules are built without exception support: an exception that unwinds through their event
+// dispatch, as the test below provokes on purpose, leaves Qt's own bookkeeping of that event behind.
+struct QtUnwindLeaksIgnored {
+#if defined(__SANITIZE_ADDRESS__)
+    QtUnwindLeaksIgnored() {
+        __lsan_disable();
+    }
+    ~QtUnwindLeaksIgnored() {
+        __lsan_enable();
+    }
+#endif
+};
+
+} // namespace
+
 void TestHostJanela::escapedExceptionReachesTheErrorDialog() {
     auto j = abre();
     QVERIFY(j->vinculada());
@@ -109,7 +130,10 @@ void TestHostJanela::escapedExceptionReachesTheErrorDialog() {
         else
             w->close();
     });
-    QTest::mouseClick(botao, Qt::LeftButton);
+    {
+        QtUnwindLeaksIgnored ignored;
+        QTest::mouseClick(botao, Qt::LeftButton);
+    }
     QCOMPARE(vezes, 1);
     QCOMPARE(dialogo.size(), 1);
     QVERIFY2(dialogo[0].endsWith(QStringLiteral(
@@ -118,7 +142,10 @@ void TestHostJanela::escapedExceptionReachesTheErrorDialog() {
     QVERIFY(caixas_.isEmpty());
     // Still alive and answering: a second click fails the same way and is shown the same way.
     QVERIFY(j->isVisible());
-    QTest::mouseClick(botao, Qt::LeftButton);
+    {
+        QtUnwindLeaksIgnored ignored;
+        QTest::mouseClick(botao, Qt::LeftButton);
+    }
     QCOMPARE(vezes, 2);
     QCOMPARE(dialogo.size(), 2);
 }
