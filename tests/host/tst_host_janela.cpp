@@ -131,7 +131,7 @@ void TestHostJanela::escapedExceptionReachesTheErrorDialog() {
             w->close();
     });
     {
-        QtUnwindLeaksIgnored ignored;
+        [[maybe_unused]] QtUnwindLeaksIgnored ignored;
         QTest::mouseClick(botao, Qt::LeftButton);
     }
     QCOMPARE(vezes, 1);
@@ -143,7 +143,7 @@ void TestHostJanela::escapedExceptionReachesTheErrorDialog() {
     // Still alive and answering: a second click fails the same way and is shown the same way.
     QVERIFY(j->isVisible());
     {
-        QtUnwindLeaksIgnored ignored;
+        [[maybe_unused]] QtUnwindLeaksIgnored ignored;
         QTest::mouseClick(botao, Qt::LeftButton);
     }
     QCOMPARE(vezes, 2);
