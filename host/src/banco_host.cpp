@@ -1,9 +1,14 @@
 #include "banco_host.h"
 
+#include <corvanta/db/backend.h>
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QThread>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -84,6 +89,25 @@ QString problemaDoBanco(const QString& path) {
         return QStringLiteral("O banco de dados %1 não é do Corvanta (faltam as tabelas %2).")
             .arg(path, faltando.join(QStringLiteral(", ")));
     return QString();
+}
+
+void cursorOcupadoAoEsperar(db::Connection* conexao) {
+    if (!conexao)
+        return;
+    conexao->setWaitCallback([] {
+        static bool mostrando = false;
+        if (mostrando || !qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+            QThread::currentThread() != qApp->thread())
+            return;
+        mostrando = true;
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        // No events are processed while the statement runs (the connection is in use), so the zero
+        // timer fires once control is back in the event loop, that is when the wait is over.
+        QTimer::singleShot(0, qApp, [] {
+            mostrando = false;
+            QApplication::restoreOverrideCursor();
+        });
+    });
 }
 
 } // namespace corvanta::host

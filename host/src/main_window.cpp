@@ -53,6 +53,7 @@ JanelaPrincipal::JanelaPrincipal(const ParametrosJanela& parametros, QWidget* pa
     demo::installServerRoutines();
     db::sqlite::setUserName(parametros_.user);
     conexao_ = db::openSqlite(&db::Session::defaultSession(), parametros_.dbPath);
+    cursorOcupadoAoEsperar(conexao_.get());
     banco_ = std::make_unique<db::Database>(alias());
     banco_->attach(conexao_.get());
     if (nomeEmpresa(parametros_.empresa).isEmpty())

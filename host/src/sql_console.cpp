@@ -1,5 +1,7 @@
 #include "sql_console.h"
 
+#include "banco_host.h"
+
 #include "desktop.h"
 #include "query_model.h"
 
@@ -136,8 +138,7 @@ bool ConsoleSql::executa() {
                 conexao->setWaitCallback([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); });
         }
         ~EmExecucao() {
-            if (conexao)
-                conexao->setWaitCallback(nullptr);
+            cursorOcupadoAoEsperar(conexao);
             QApplication::restoreOverrideCursor();
             console->cancelar_->setEnabled(false);
             console->sql_->setReadOnly(false);

@@ -8,17 +8,22 @@
 #include <desktop.h>
 #include <main_window.h>
 
+#include <corvanta/db/query.h>
 #include <corvanta/report/error.h>
 #include <corvanta/ui/guardedapplication.h>
 #include <corvanta/ui/messagebox.h>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 
+#include <sqlite3.h>
+
 #include <stdexcept>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -50,6 +55,7 @@ private slots:
     void userWithoutCompanyIsTold();
     void hostBoxesArePortuguese_data();
     void hostBoxesArePortuguese();
+    void busyCursorWhileLocked();
 
 private:
     std::unique_ptr<host::JanelaPrincipal> abre(const QString& usuario = QStringLiteral("QUENO"),
@@ -195,6 +201,39 @@ void TestHostJanela::hostBoxesArePortuguese() {
     auto k = abre(QStringLiteral("QUENO"), idioma, QStringLiteral("/nao/existe/libcorvanta_patch.so"));
     QCOMPARE(caixas_.size(), 1);
     QCOMPARE(caixas_[0].titulo, QStringLiteral("Erro"));
+}
+
+// Another program holds the database's write lock when a window writes: the statement waits for it with the
+// busy cursor shown, and the cursor is given back once the window answers again.
+void TestHostJanela::busyCursorWhileLocked() {
+    auto j = abre();
+    QVERIFY(j->vinculada());
+    // Opening may itself have run long enough to show it; the window answers again.
+    QTRY_VERIFY(!QApplication::overrideCursor());
+    sqlite3* trava = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path_).constData(), &trava), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(trava, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread solta([trava] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        sqlite3_exec(trava, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    QElapsedTimer relogio;
+    relogio.start();
+    db::Query q(host::JanelaPrincipal::alias());
+    q.setSql(QStringLiteral("update QUENO_FIS.EMPRESA set RAZAO_SOCIAL = RAZAO_SOCIAL where 1 = 0"));
+    q.execSql();
+    const qint64 esperou = relogio.elapsed();
+    // What the user sees when the statement is over and before the window handles any event.
+    const QCursor* durante = QApplication::overrideCursor();
+    const Qt::CursorShape forma = durante ? durante->shape() : Qt::ArrowCursor;
+    solta.join();
+    sqlite3_close(trava);
+    QVERIFY2(esperou >= 500, qPrintable(QString::number(esperou)));
+    QCOMPARE(forma, Qt::BusyCursor);
+    QTRY_VERIFY(!QApplication::overrideCursor());
+    // A statement that does not wait leaves the cursor alone.
+    q.execSql();
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 int main(int argc, char** argv) {
