@@ -35,6 +35,10 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace corvanta;
 
 namespace {
@@ -67,7 +71,8 @@ private slots:
     void tableSearchFillsEditAndLabel();
     void f3OpensTheRowsSearch();
     void previewAndPrintRunTheSameReport();
-    void folderThatCannotBeWrittenKeepsTheFormOpenOnce();
+    void filtersThatCannotBeSavedKeepTheFormOpenOnce_data();
+    void filtersThatCannotBeSavedKeepTheFormOpenOnce();
     void firstFieldHasTheFocusOnOpening();
     void unknownCodeKeepsTheFocus_data();
     void unknownCodeKeepsTheFocus();
@@ -403,23 +408,65 @@ void TestTabelaPrecoForm::previewAndPrintRunTheSameReport() {
     QVERIFY(!f->BotaoClicado);
 }
 
-// A folder that cannot be written: the error is shown and the form stays open; closing again closes it.
-void TestTabelaPrecoForm::folderThatCannotBeWrittenKeepsTheFormOpenOnce() {
+// The filters cannot be saved: the error names the file and its cause, the form stays open once, and
+// closing again closes it.
+void TestTabelaPrecoForm::filtersThatCannotBeSavedKeepTheFormOpenOnce_data() {
+    QTest::addColumn<QString>("como");
+    QTest::addColumn<QString>("causa");
+    QTest::newRow("temporary folder is a file") << "tmpdir"
+                                                << "a pasta temporária do usuário não pôde ser criada";
+    QTest::newRow("folder at the file's path") << "pasta"
+                                               << "FILTROS_VEN119.ini";
+    QTest::newRow("disk full") << "cheio"
+                               << "FILTROS_VEN119.ini";
+}
+
+void TestTabelaPrecoForm::filtersThatCannotBeSavedKeepTheFormOpenOnce() {
+    QFETCH(QString, como);
+    QFETCH(QString, causa);
     QTemporaryDir dir;
-    const QString arquivoComum = dir.filePath(QStringLiteral("nao-e-pasta"));
-    QFile comum(arquivoComum);
-    QVERIFY(comum.open(QIODevice::WriteOnly));
-    comum.close();
-    qputenv("TMPDIR", QFile::encodeName(arquivoComum));
+    if (como == QLatin1String("tmpdir")) {
+        const QString arquivoComum = dir.filePath(QStringLiteral("nao-e-pasta"));
+        QFile comum(arquivoComum);
+        QVERIFY(comum.open(QIODevice::WriteOnly));
+        comum.close();
+        qputenv("TMPDIR", QFile::encodeName(arquivoComum));
+    } else if (como == QLatin1String("pasta")) {
+        QVERIFY(QDir().mkpath(arquivo()));
+    }
     auto* f = abrir();
-    QCOMPARE(f->TempDir, QString());
+    QCOMPARE(f->TempDir.isEmpty(), como == QLatin1String("tmpdir"));
+    // A disk with no room left: writes past a few bytes fail as they do on a full disk.
+    struct rlimit antes {};
+    if (como == QLatin1String("cheio")) {
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &antes) == 0);
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit pouco = antes;
+        pouco.rlim_cur = 8;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &pouco) == 0);
+    }
     f->close();
+    if (como == QLatin1String("cheio"))
+        ::setrlimit(RLIMIT_FSIZE, &antes);
     QCOMPARE(erros_.size(), 1);
-    QVERIFY2(erros_.first().contains(QStringLiteral("Não foi possível gravar os filtros")),
-             qPrintable(erros_.first()));
+    QVERIFY2(erros_.first().contains(causa), qPrintable(erros_.first()));
+    QVERIFY2(!erros_.first().contains(QStringLiteral("banco de dados")), qPrintable(erros_.first()));
     QVERIFY(f->isVisible());
+    if (como == QLatin1String("cheio")) {
+        // Nothing half-written where the filters are read from; with room again, the next close saves.
+        QVERIFY(!QFileInfo::exists(arquivo()));
+        f->close();
+        QVERIFY(!f->isVisible());
+        QCOMPARE(erros_.size(), 1);
+        QVERIFY(reports::FiltrosSalvos::ler(arquivo()).has_value());
+        return;
+    }
+    // Still failing: the second close says so again, and closes.
     f->close();
     QVERIFY(!f->isVisible());
+    QCOMPARE(erros_.size(), 2);
+    if (como == QLatin1String("pasta"))
+        QVERIFY(QDir(arquivo()).removeRecursively());
 }
 
 // The user starts at the first filter, the company, and not on a tool bar button.
