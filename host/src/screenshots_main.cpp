@@ -21,8 +21,8 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QPixmap>
-#include <QTextStream>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -106,13 +106,18 @@ int main(int argc, char** argv) {
                 filtros.write("[FILTROS_VEN119]\nTABELA1=1\nTABELA2=2\nTABELA3=3\nITENS_COM_ESTOQUE=0\n"
                               "QUEBRA=1\nORDEM=1\n");
         }
-        fotografaModais([&] { janela.findChild<QAction*>(QStringLiteral("acaoVEN119"))->trigger(); },
-                        {QStringLiteral("relatorio-precos"), QStringLiteral("relatorio-precos-visualizacao")},
-                        [](QWidget* formulario) {
-                            if (auto* visualiza =
-                                    formulario->findChild<QAbstractButton*>(QStringLiteral("B_Visualiza")))
-                                visualiza->click();
-                        });
+        fotografaModais(
+            [&] { janela.findChild<QAction*>(QStringLiteral("acaoVEN119"))->trigger(); },
+            {QStringLiteral("relatorio-precos"), QStringLiteral("pesquisa-almoxarifados"),
+             QStringLiteral("relatorio-precos-visualizacao")},
+            [](QWidget* formulario) {
+                // The warehouse lookup, then the preview; each blocks until its picture is taken.
+                if (auto* pesquisa =
+                        formulario->findChild<QAbstractButton*>(QStringLiteral("btnAlmoxarifado")))
+                    pesquisa->click();
+                if (auto* visualiza = formulario->findChild<QAbstractButton*>(QStringLiteral("B_Visualiza")))
+                    visualiza->click();
+            });
 
         // The accounting road: invoice 13 fails with CTB_ONLINE and the report of inconsistencies opens.
         // Its print button shows Qt's own print dialog, in Portuguese.
