@@ -66,7 +66,7 @@ Execucao TestHostConcorrencia::execucao(int processo, int vez) const {
     Execucao e;
     switch ((processo + vez) % 3) {
     case 0:
-        e.saida = saidas_.filePath(QStringLiteral("p%1-v%2.txt").arg(processo).arg(vez));
+        e.saida = saidas_.filePath(QStringLiteral("p%1.txt").arg(processo));
         e.args = QStringList{QStringLiteral("espelho"),
                              QStringLiteral("--db"),
                              db_,
@@ -93,19 +93,20 @@ Execucao TestHostConcorrencia::execucao(int processo, int vez) const {
 
 void TestHostConcorrencia::runsAtOnceGiveWhatEachGivesAlone() {
     constexpr int kProcessos = 4;
-    constexpr int kVezes = 3; // each process runs each of the three commands once
-    // Each run alone first: the reference.
-    std::vector<std::vector<QByteArray>> sozinho(kProcessos, std::vector<QByteArray>(kVezes));
+    constexpr int kComandos = 3;
+    constexpr int kVezes = 50 * kComandos; // each process runs each of the three commands 50 times
+    // Each process's run of each command alone first: the reference (a run's output depends only on them).
+    std::vector<std::vector<QByteArray>> sozinho(kProcessos, std::vector<QByteArray>(kComandos));
     for (int p = 0; p < kProcessos; ++p)
-        for (int v = 0; v < kVezes; ++v) {
+        for (int v = 0; v < kComandos; ++v) {
             const Execucao e = execucao(p, v);
             QProcess proc;
             proc.start(host(), e.args);
             QVERIFY(proc.waitForFinished(60000));
-            sozinho[p][v] = resultado(proc, e);
+            QByteArray& r = sozinho[size_t(p)][size_t((p + v) % kComandos)];
+            r = resultado(proc, e);
             // Every command really ran: the espelho printed, the binding read its 4 parameters, the
             // accounting listed its inconsistency.
-            const QByteArray& r = sozinho[size_t(p)][size_t(v)];
             QVERIFY2(r.contains("Parâmetros recebidos pela biblioteca: 4") ||
                          (r.startsWith("rc=0") && !e.saida.isEmpty() && r.size() > 2000) ||
                          r.contains("CTB_ONLINE"),
@@ -130,7 +131,7 @@ void TestHostConcorrencia::runsAtOnceGiveWhatEachGivesAlone() {
             if (!proc || !proc->waitForFinished(20))
                 continue;
             const QByteArray r = resultado(*proc, atual[size_t(p)]);
-            if (r != sozinho[size_t(p)][size_t(vez[size_t(p)])]) {
+            if (r != sozinho[size_t(p)][size_t((p + vez[size_t(p)]) % kComandos)]) {
                 ++diferentes;
                 relato << QStringLiteral("processo %1, vez %2:\n%3")
                               .arg(p)
@@ -145,7 +146,10 @@ void TestHostConcorrencia::runsAtOnceGiveWhatEachGivesAlone() {
             }
         }
     }
-    QVERIFY2(diferentes == 0, qPrintable(relato.join(QStringLiteral("\n====\n"))));
+    QVERIFY2(diferentes == 0,
+             qPrintable(
+                 QStringLiteral("%1 de %2 execuções diferentes:\n").arg(diferentes).arg(kProcessos * kVezes) +
+                 relato.mid(0, 5).join(QStringLiteral("\n====\n"))));
 }
 
 QTEST_GUILESS_MAIN(TestHostConcorrencia)
