@@ -267,14 +267,25 @@ bool TNumEdit::filterKey(QChar& key) {
 
     // 3. One decimal separator, with room for Decimals places after it.
     if (key == sep && !allSelected()) {
-        const qsizetype at = t.indexOf(sep);
-        if (at >= 0) {
-            setCursorPosition(int(at + 1));
+        // The separator replaces a selection as any key does: the rules apply to the text without it.
+        int pos = cursorPosition();
+        QString resto = t;
+        if (hasSelectedText()) {
+            pos = selectionStart();
+            resto.remove(pos, selectedText().size());
+        }
+        if (resto.indexOf(sep) >= 0) {
+            setCursorPosition(int(t.indexOf(sep) + 1));
             return false;
         }
-        const int pos = cursorPosition();
-        if (t.size() - pos > FDecimals) {
-            t.truncate(pos + FDecimals);
+        if (pos == 0 && resto.startsWith(QLatin1Char('-'))) {
+            corvanta::ui::beep();
+            return false;
+        }
+        if (resto.size() - pos > FDecimals)
+            resto.truncate(pos + FDecimals);
+        if (resto != t) {
+            t = resto;
             setText(t);
             setCursorPosition(pos);
         }

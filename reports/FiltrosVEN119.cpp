@@ -93,7 +93,8 @@ void gravarSecaoIni(const QString& arquivo, const QString& secao,
     const bool terminaComQuebra = antigo.endsWith('\n');
     if (terminaComQuebra)
         antigo.chop(1);
-    if (!antigo.isEmpty())
+    // A file of one empty line is a line too, and is kept.
+    if (!antigo.isEmpty() || terminaComQuebra)
         linhas = antigo.split('\n');
     const auto texto = [](const QByteArray& linha) { return QString::fromUtf8(linha); };
 
