@@ -2,8 +2,11 @@
 
 #include <corvanta/textprint/document.h>
 
+#include <QMarginsF>
 #include <QPageLayout>
+#include <QRectF>
 #include <QSizeF>
+#include <QTransform>
 
 class QPainter;
 
@@ -18,5 +21,9 @@ QPageLayout formPageLayout(const QSizeF& inches);
 // what would end beyond paperWidth inches is left out.
 void paintPage(QPainter& painter, const Document& doc, int pageIndex, double dpiX, double dpiY,
                double paperWidth);
+// Where a form of formPixels goes on a printer's paper of paperPixels, all in device pixels: inside what the
+// printer can print (the paper less its minimum margins), from that area's top left corner, scaled down
+// (never up) when it does not fit. A printer that prints to the edge gets the form where it is.
+QTransform formOnPaper(const QSizeF& formPixels, const QRectF& paperPixels, const QMarginsF& minimumMargins);
 
 } // namespace corvanta::textprint::detail

@@ -75,6 +75,16 @@ void paintPage(QPainter& painter, const Document& doc, int pageIndex, double dpi
     }
 }
 
+QTransform formOnPaper(const QSizeF& formPixels, const QRectF& paperPixels, const QMarginsF& minimumMargins) {
+    const QRectF area = paperPixels.marginsRemoved(minimumMargins);
+    const double scale =
+        std::min({1.0, area.width() / formPixels.width(), area.height() / formPixels.height()});
+    QTransform t;
+    t.translate(area.left(), area.top());
+    t.scale(scale, scale);
+    return t;
+}
+
 } // namespace detail
 
 PdfDevice::PdfDevice(QString path) : path_(std::move(path)) {}
@@ -129,10 +139,12 @@ void PrinterDevice::output(const Document& doc) {
         throw TextPrintError(QStringLiteral("Não foi possível iniciar a impressão na impressora \"%1\".")
                                  .arg(info.printerName()));
     const double dpi = printer.resolution();
-    const QSizeF form = inches * dpi;
-    const QRectF paper = printer.pageLayout().fullRectPixels(printer.resolution());
-    const double scale = std::min({1.0, paper.width() / form.width(), paper.height() / form.height()});
-    painter.scale(scale, scale);
+    // What a laser printer cannot reach at the paper's edges would cut the form's first line and column.
+    QPageLayout alcance = printer.pageLayout();
+    alcance.setMode(QPageLayout::StandardMode);
+    alcance.setMargins(alcance.minimumMargins());
+    painter.setTransform(detail::formOnPaper(inches * dpi, printer.pageLayout().fullRectPixels(int(dpi)),
+                                             QMarginsF(alcance.marginsPixels(int(dpi)))));
     for (int i = 0; i < doc.pages.size(); ++i) {
         if (i > 0 && !printer.newPage())
             throw TextPrintError(QStringLiteral("A impressão foi interrompida na página %1.").arg(i + 1));
