@@ -5,7 +5,7 @@
 // The demo databases take a while to make (the large one a minute or more): with
 // CORVANTA_BENCH_DEMO_DIR set, small.db, medium.db and large.db there are used (`corvanta-host init-demo
 // --db DIR/large.db --size large`), and made there when missing. `bench_price_report_memory --plano DB`
-// prints the statement as SQLite runs it and its plan.
+// prints the statement as SQLite runs it and its plan; `--consulta DB` times it to its first row.
 
 #include <demo_database.h>
 #include <reports/RelatorioTabelaPreco.h>
@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -93,12 +94,34 @@ int lote(const QString& banco, const QString& pdf) {
     return 0;
 }
 
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The statement alone, to its first row, three times: clock and processor seconds of each.
+int consulta(const QString& banco) {
+    Banco b = abrir(banco);
+    reports::RelatorioTabelaPreco r;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const double cpu = cpuSeconds();
+        r.preparar(filtros());
+        std::printf("%.3f %.3f ", t.nsecsElapsed() / 1e9, cpuSeconds() - cpu);
+    }
+    std::printf("\n");
+    return 0;
+}
+
 // Child: the preview of the large database; the time to page 1, the memory while shown and after.
 int previa(const QString& banco) {
     Banco b = abrir(banco);
     reports::RelatorioTabelaPreco r;
     const double inicio = statusMb("VmRSS");
     double primeira = 0;
+    double primeiraCpu = 0;
     int paginas = 0;
     double mostrando = 0;
     {
@@ -108,9 +131,12 @@ int previa(const QString& banco) {
         viewer.setReport(&r.relatorio());
         QElapsedTimer t;
         t.start();
+        const double cpu = cpuSeconds();
         QObject::connect(&viewer, &report::ReportViewer::pageChanged, [&] {
-            if (primeira == 0 && viewer.absolutePageNo() == 1)
+            if (primeira == 0 && viewer.absolutePageNo() == 1) {
                 primeira = t.nsecsElapsed() / 1e9;
+                primeiraCpu = cpuSeconds() - cpu;
+            }
         });
         r.preparar(filtros());
         viewer.generate();
@@ -193,6 +219,8 @@ int main(int argc, char** argv) {
         return lote(args.at(2), args.at(3));
     if (args.size() == 3 && args.at(1) == QLatin1String("--previa"))
         return previa(args.at(2));
+    if (args.size() == 3 && args.at(1) == QLatin1String("--consulta"))
+        return consulta(args.at(2));
     if (args.size() == 3 && args.at(1) == QLatin1String("--plano"))
         return plano(args.at(2));
 
@@ -227,12 +255,13 @@ int main(int argc, char** argv) {
     }
 
     const QStringList p = filho({QStringLiteral("--previa"), grande});
-    if (p.size() != 6) {
+    if (p.size() != 7) {
         std::printf("preview on the large database: failed\n");
         return 1;
     }
     std::printf("VEN119 preview, large database, %d pages:\n", p.at(0).toInt());
-    std::printf("  first page shown after %.3f s (goal: <= %.1f s)\n", p.at(1).toDouble(), kGoalFirstPageS);
+    std::printf("  first page shown after %.3f s, processor %.3f s (goal: <= %.1f s)\n", p.at(1).toDouble(),
+                p.at(6).toDouble(), kGoalFirstPageS);
     std::printf(
         "  resident memory: %.1f MB before, %.1f MB while shown (peak %.1f MB; goal: <= %.0f MB), %.1f MB "
         "after it closed\n",
