@@ -151,8 +151,8 @@ int previa(const QString& banco) {
     }
     QCoreApplication::processEvents();
     const double fechada = statusMb("VmRSS");
-    std::printf("%d %.3f %.1f %.1f %.1f %.1f\n", paginas, primeira, inicio, mostrando, statusMb("VmHWM"),
-                fechada);
+    std::printf("%d %.3f %.1f %.1f %.1f %.1f %.3f\n", paginas, primeira, inicio, mostrando, statusMb("VmHWM"),
+                fechada, primeiraCpu);
     return 0;
 }
 
