@@ -101,6 +101,8 @@ RelatorioTabelaPreco::RelatorioTabelaPreco()
       relatorio_(std::make_unique<report::Report>()) {
     iniciarRecursosTabelaPreco();
     consulta_->setSql(sqlRelatorio());
+    // The layout reads each row once, in order: none is kept behind it, whatever the number of rows.
+    consulta_->setUnidirectional(true);
     relatorio_->load(kRecursos + QStringLiteral("Relatorio.xml"));
     // The report's name is what the user sees of it outside the page: the PDF's title, the print job,
     // the file a print to PDF proposes.

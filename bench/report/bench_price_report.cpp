@@ -81,6 +81,9 @@ bool exportarCsv(db::Query& q, const QString& arquivo, int* linhas) {
     QTextStream out(&f);
     out << colunas.join(QLatin1Char(';')) << '\n';
     *linhas = 0;
+    // The report's query reads forward only: the export runs it again.
+    if (q.isUnidirectional())
+        q.open();
     for (q.first(); !q.eof(); q.next(), ++*linhas) {
         QStringList celulas;
         for (const QString& c : colunas)
@@ -167,7 +170,11 @@ int main(int argc, char** argv) {
         paginas = r.relatorio().pageNumber();
 
         // Layout alone, then layout and PDF, from the rows already fetched: the second is what LibreOffice
-        // is compared with.
+        // is compared with. The report reads forward only; here every row is fetched first and kept.
+        r.consulta().setUnidirectional(false);
+        r.preparar(filtros());
+        r.consulta().recordCount();
+        r.consulta().first();
         {
             struct Contador : report::PageSink {
                 void beginDocument(const report::PageSetup&) override {}

@@ -46,6 +46,8 @@ private slots:
     void navigation();
     void largeResultOpensAtOnce();
     void unidirectionalWalk();
+    void scrolledRowsReadAsFetched_data();
+    void scrolledRowsReadAsFetched();
     void fetchMoreAndRecNo();
     void cachedUpdatesStayLocal();
     void editWithoutCachedUpdatesRefused();
@@ -259,6 +261,96 @@ void TestDb::unidirectionalWalk() {
     }
     QCOMPARE(sum, 6);
     QVERIFY_THROWS_EXCEPTION(DatabaseError, q.prior());
+    // The rows passed are gone: reading them again takes a new run.
+    QVERIFY(q.valueAt(0, 0).isNull());
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.first());
+    QCOMPARE(q.fieldByName(QStringLiteral("N")).asInteger(), 3);
+    q.open();
+    QCOMPARE(q.fieldByName(QStringLiteral("N")).asInteger(), 1);
+    q.last();
+    QCOMPARE(q.recNo(), 3);
+    QCOMPARE(q.fieldByName(QStringLiteral("N")).asInteger(), 3);
+    QVERIFY(q.valueAt(1, 0).isNull());
+}
+
+void TestDb::scrolledRowsReadAsFetched_data() {
+    QTest::addColumn<QString>("declared");
+    QTest::addColumn<QString>("literal");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("expected");
+    const int integer = int(core::Variant::Type::Integer);
+    const int real = int(core::Variant::Type::Float);
+    const int text = int(core::Variant::Type::Text);
+    QTest::newRow("integer past a double's 53 bits") << "INTEGER"
+                                                     << "-9007199254740993" << integer << "-9007199254740993";
+    QTest::newRow("float") << "REAL"
+                           << "1234.5678e-3" << real << "1.2345678";
+    QTest::newRow("accents, other scripts, a pair of surrogates")
+        << "TEXT"
+        << "'ação — 日本 \U0001F642'" << text << "ação — 日本 \U0001F642";
+    QTest::newRow("text longer than 127 bytes")
+        << "TEXT"
+        << "printf('%.300c', 'x')" << text << QString(300, QLatin1Char('x'));
+    QTest::newRow("date") << "DATE"
+                          << "'2026-12-15 10:30:00'" << int(core::Variant::Type::DateTime)
+                          << "2026-12-15T10:30:00";
+    QTest::newRow("bytes with zeros") << "BLOB"
+                                      << "X'00FF0041'" << int(core::Variant::Type::Bytes) << "00ff0041";
+    QTest::newRow("null") << "TEXT"
+                          << "NULL" << int(core::Variant::Type::Null) << "";
+}
+
+// A scrollable query keeps the rows it fetched; read again after moving away (other rows, other
+// blocks of its memory), each value is the one the database gave.
+void TestDb::scrolledRowsReadAsFetched() {
+    QFETCH(QString, declared);
+    QFETCH(QString, literal);
+    QFETCH(int, type);
+    QFETCH(QString, expected);
+    constexpr int rows = 3000;
+    const QString create = QStringLiteral("CREATE TABLE QUENO__V (I INTEGER, V ") + declared +
+                           QStringLiteral(", F TEXT); INSERT INTO QUENO__V WITH RECURSIVE s(x) AS (SELECT 1 "
+                                          "UNION ALL SELECT x+1 FROM s WHERE x < ") +
+                           QString::number(rows) + QStringLiteral(") SELECT x, ") + literal +
+                           QStringLiteral(", printf('%0200d', x) FROM s;");
+    execRaw(host_.get(), create.toUtf8().constData());
+    Query q;
+    q.setSql(QStringLiteral("select I, V, F from queno.v order by I"));
+    q.open();
+    q.last();
+    QCOMPARE(q.recNo(), rows);
+    q.first();
+    const auto check = [&](const core::Variant& v) {
+        QCOMPARE(int(v.type()), type);
+        switch (core::Variant::Type(type)) {
+        case core::Variant::Type::Null:
+            break;
+        case core::Variant::Type::Integer:
+            QCOMPARE(v.toInt(), expected.toLongLong());
+            break;
+        case core::Variant::Type::Float:
+            QCOMPARE(v.toDouble(), expected.toDouble());
+            break;
+        case core::Variant::Type::Text:
+            QCOMPARE(v.toString(), expected);
+            break;
+        case core::Variant::Type::DateTime:
+            QCOMPARE(v.toDateTime(), QDateTime::fromString(expected, Qt::ISODate));
+            break;
+        case core::Variant::Type::Bytes:
+            QCOMPARE(v.toBytes(), QByteArray::fromHex(expected.toLatin1()));
+            break;
+        }
+    };
+    check(q.fieldByName(QStringLiteral("V")).value());
+    for (int r : {0, 1, rows / 2, rows - 1}) {
+        QCOMPARE(q.valueAt(r, 0).toInt(), qint64(r + 1));
+        check(q.valueAt(r, 1));
+        QCOMPARE(q.valueAt(r, 2).toString(), QStringLiteral("%1").arg(r + 1, 200, 10, QLatin1Char('0')));
+    }
+    q.setRecNo(rows / 3);
+    QCOMPARE(q.fieldByName(QStringLiteral("I")).asInteger(), qint64(rows / 3));
+    check(q.fieldByName(QStringLiteral("V")).value());
 }
 
 void TestDb::fetchMoreAndRecNo() {

@@ -85,6 +85,7 @@ private slots:
     void pageNavigation();
     void zoomModes();
     void drawsThePage();
+    void pagesShownAreThePagesLaidOut();
     void printsThroughThePrinter();
     void lifetimesAreIndependent();
     void firstPageShowsWhileTheRestIsLaidOut_data();
@@ -152,7 +153,7 @@ void TestReportViewer::screenDeviceRendersIntoViewer() {
     QCOMPARE(statuses.last(), QStringLiteral("Página 1 de 3"));
     QVERIFY(!busyCursor());
     QVERIFY(!viewer_->isGenerating());
-    QCOMPARE(viewer_->document().page(2).itemsOf(QStringLiteral("txtHeaderFamily")).at(0)->text,
+    QCOMPARE(viewer_->page(2).itemsOf(QStringLiteral("txtHeaderFamily")).at(0)->text,
              QStringLiteral("C - Aves"));
 }
 
@@ -261,6 +262,74 @@ void TestReportViewer::drawsThePage() {
     QVERIFY2(ink > 200, "texts and rules are drawn");
 }
 
+// The viewer keeps its pages packed; unpacked to be shown, each is the page the layout made, primitive
+// for primitive, of every kind.
+void TestReportViewer::pagesShownAreThePagesLaidOut() {
+    Band* header = nullptr;
+    Band* detail = nullptr;
+    for (Band* b : report_->bands()) {
+        if (b->kind() == Band::Kind::PageHeader)
+            header = b;
+        if (b->kind() == Band::Kind::Detail)
+            detail = b;
+    }
+    QVERIFY(header && detail);
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(QColor(200, 30, 30));
+    auto image = std::make_unique<Component>(Component::Kind::Image, QStringLiteral("imgLogo"));
+    image->setImage(logo);
+    image->setStretch(true);
+    image->setGeometry(QRectF(60, 0, 12, 6));
+    header->addComponent(std::move(image));
+    auto box = std::make_unique<Component>(Component::Kind::Shape, QStringLiteral("shpFaixa"));
+    box->setGeometry(QRectF(0, 0, 30, 4));
+    box->setFillColor(QColor(220, 220, 255));
+    box->setPenColor(QColor());
+    header->addComponent(std::move(box));
+    // Too narrow for the descriptions: clipped at its sides.
+    auto narrow = std::make_unique<Component>(Component::Kind::DBText, QStringLiteral("txtEstreito"));
+    narrow->setDataField(QStringLiteral("DESCRICAO"));
+    narrow->setGeometry(QRectF(70, 0, 6, 0));
+    narrow->setAlignment(Alignment::Right);
+    detail->addComponent(std::move(narrow));
+
+    const Document laidOut = report_->generate();
+    report_->setDeviceType(QStringLiteral("Screen"));
+    QVERIFY(report_->print());
+    QCOMPARE(viewer_->pageCount(), laidOut.pageCount());
+    QSet<int> kinds;
+    bool clipped = false;
+    for (int i = 0; i < laidOut.pageCount(); ++i) {
+        const Page& expected = laidOut.page(i);
+        const Page shown = viewer_->page(i);
+        QCOMPARE(shown.number, expected.number);
+        QCOMPARE(shown.size, expected.size);
+        QCOMPARE(shown.items.size(), expected.items.size());
+        for (size_t k = 0; k < expected.items.size(); ++k) {
+            const Primitive& e = expected.items[k];
+            const Primitive& g = shown.items[k];
+            const QString where = QStringLiteral("page %1, item %2 (%3)").arg(i + 1).arg(k).arg(e.component);
+            QVERIFY2(g.kind == e.kind, qPrintable(where));
+            // Exactly the same millimetres, not nearly.
+            QVERIFY2(g.rect.x() == e.rect.x() && g.rect.y() == e.rect.y() &&
+                         g.rect.width() == e.rect.width() && g.rect.height() == e.rect.height(),
+                     qPrintable(where));
+            QCOMPARE(g.component, e.component);
+            QCOMPARE(g.text, e.text);
+            QVERIFY2(g.clip == e.clip && g.alignment == e.alignment, qPrintable(where));
+            QVERIFY2(g.font == e.font, qPrintable(where));
+            QVERIFY2(g.penWidth == e.penWidth && g.penColor == e.penColor && g.fillColor == e.fillColor,
+                     qPrintable(where));
+            QCOMPARE(g.image, e.image);
+            kinds.insert(int(e.kind));
+            clipped = clipped || e.clip;
+        }
+    }
+    QCOMPARE(kinds.size(), 4);
+    QVERIFY(clipped);
+    QVERIFY_THROWS_EXCEPTION(ReportError, viewer_->page(laidOut.pageCount()));
+}
+
 void TestReportViewer::printsThroughThePrinter() {
     QTemporaryDir dir;
     FileDialog dialog;
@@ -362,7 +431,7 @@ void TestReportViewer::firstPageShowsWhileTheRestIsLaidOut() {
     QCOMPARE(viewer_->pageCount(), total);
     QCOMPARE(viewer_->absolutePageNo(), 1);
     QCOMPARE(viewer_->statusText(), QStringLiteral("Página 1 de %1").arg(total));
-    QCOMPARE(viewer_->document().page(total - 1).number, total);
+    QCOMPARE(viewer_->page(total - 1).number, total);
     QVERIFY(!busyCursor());
     QVERIFY(!viewer_->isGenerating());
     QVERIFY(!report_->isGenerating());
@@ -478,7 +547,7 @@ void TestReportViewer::callsDuringTheRunAreRefused() {
     // The run went on undisturbed.
     QCOMPARE(viewer_->pageCount(), total);
     for (int i = 0; i < total; ++i)
-        QCOMPARE(viewer_->document().page(i).number, i + 1);
+        QCOMPARE(viewer_->page(i).number, i + 1);
     QCOMPARE(viewer_->statusText(), QStringLiteral("Página 1 de %1").arg(total));
     QCOMPARE(report_->deviceType(), QStringLiteral("Screen"));
     QVERIFY(!busyCursor());

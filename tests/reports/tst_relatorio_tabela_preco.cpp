@@ -104,6 +104,8 @@ private slots:
     void productsOutsideTheTablesOrBlockedAreLeftOut();
     void breaks_data();
     void breaks();
+    void streamedRunEqualsBuffered_data();
+    void streamedRunEqualsBuffered();
     void orders_data();
     void orders();
     void stockFilter_data();
@@ -231,6 +233,57 @@ void TestRelatorioTabelaPreco::breaks() {
         QCOMPARE(textosDe(doc, QStringLiteral("ppLineFimFamilia")).size(), vistas.size());
     } else {
         QCOMPARE(textosDe(doc, QStringLiteral("ppLineFimLinha")).size(), grupos);
+    }
+}
+
+void TestRelatorioTabelaPreco::streamedRunEqualsBuffered_data() {
+    QTest::addColumn<int>("quebra");
+    QTest::newRow("product line") << 0;
+    QTest::newRow("family and group") << 1;
+}
+
+// The report reads its rows as it lays them out and keeps none behind; its pages are those of the same
+// rows all fetched first, page by page and primitive by primitive.
+void TestRelatorioTabelaPreco::streamedRunEqualsBuffered() {
+    QFETCH(int, quebra);
+    const FiltrosTabelaPreco f = filtros(1,
+                                         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                          QStringLiteral("4"), QStringLiteral("5")},
+                                         quebra);
+    reports::RelatorioTabelaPreco r;
+    r.preparar(f);
+    db::Query& q = r.consulta();
+    QVERIFY(q.isUnidirectional());
+    const report::Document streamed = r.relatorio().generate();
+    QVERIFY(q.recNo() > 50);
+    QVERIFY2(q.valueAt(0, 0).isNull(), "the first row is still held after the run");
+    // A second run reads the statement again and gives the same pages.
+    QCOMPARE(r.relatorio().generate().pageCount(), streamed.pageCount());
+
+    q.setUnidirectional(false);
+    r.preparar(f);
+    const int linhas = q.recordCount();
+    q.first();
+    QVERIFY(!q.valueAt(0, 0).isNull());
+    const report::Document buffered = r.relatorio().generate();
+    QCOMPARE(q.fetchedCount(), linhas);
+
+    QVERIFY(streamed.pageCount() > 1);
+    QCOMPARE(streamed.pageCount(), buffered.pageCount());
+    for (int i = 0; i < streamed.pageCount(); ++i) {
+        const report::Page& a = streamed.page(i);
+        const report::Page& b = buffered.page(i);
+        QCOMPARE(a.items.size(), b.items.size());
+        for (size_t k = 0; k < a.items.size(); ++k) {
+            const report::Primitive& x = a.items[k];
+            const report::Primitive& y = b.items[k];
+            const QString onde = QStringLiteral("page %1, %2").arg(i + 1).arg(x.component);
+            QCOMPARE(x.component, y.component);
+            QVERIFY2(x.kind == y.kind && x.rect == y.rect && x.font == y.font, qPrintable(onde));
+            // The print time may turn a minute between the runs.
+            if (x.component != QLatin1String("ppSystemVariableEmissao"))
+                QCOMPARE(x.text, y.text);
+        }
     }
 }
 

@@ -173,7 +173,10 @@ static const char* const kSchema[] = {
         ALIQUOTA_IPI REAL NOT NULL DEFAULT 0,
         PESO_MEDIO REAL,
         ATIVO TEXT NOT NULL DEFAULT 'D'))",
-    R"(CREATE INDEX QUENO_VEN__PRODUTO_I1 ON QUENO_VEN__PRODUTO (ATIVO))",
+    // No index on ATIVO: nine products in ten are active, so a scan reads less than the index would.
+    // The price lists join a table's items to the products' codes through this narrow index instead of
+    // the wide product rows.
+    R"(CREATE INDEX QUENO_VEN__PRODUTO_I1 ON QUENO_VEN__PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO))",
     R"(CREATE VIEW QUENO_VEN__V_PRODUTO AS
         SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO, P.DESCRICAO_EXPORTACAO,
                P.CODIGO_LINHA, L.DESCRICAO DESCRICAO_LINHA,
@@ -202,7 +205,8 @@ static const char* const kSchema[] = {
         SEQUENCIAL_TABELA_PRECO INTEGER NOT NULL,
         SEQUENCIAL_PRODUTO INTEGER NOT NULL,
         PRECO REAL NOT NULL))",
-    R"(CREATE INDEX QUENO_VEN__ITEM_PRECO_I1 ON QUENO_VEN__ITEM_PRECO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO))",
+    // With the price: a table's prices are read from the index alone.
+    R"(CREATE INDEX QUENO_VEN__ITEM_PRECO_I1 ON QUENO_VEN__ITEM_PRECO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO))",
     R"(CREATE INDEX QUENO_VEN__ITEM_PRECO_I2 ON QUENO_VEN__ITEM_PRECO (SEQUENCIAL_PRODUTO, SEQUENCIAL_TABELA_PRECO))",
     R"(CREATE TABLE QUENO_VEN__CLIENTE (
         CODIGO_CLIENTE INTEGER PRIMARY KEY,
@@ -340,7 +344,9 @@ static const char* const kSchema[] = {
         PESO REAL NOT NULL,
         CANCELADO INTEGER NOT NULL DEFAULT 0,
         EXPEDIDO INTEGER NOT NULL DEFAULT 0))",
-    R"(CREATE INDEX QUENO_PCP__LOTE_ENTRADA_I1 ON QUENO_PCP__LOTE_ENTRADA (SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO))",
+    // Every column the stock of a product reads (lots in stock: not cancelled, not shipped; weight), so
+    // that a price list's stock columns never visit the lot rows.
+    R"(CREATE INDEX QUENO_PCP__LOTE_ENTRADA_I1 ON QUENO_PCP__LOTE_ENTRADA (SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO, CANCELADO, EXPEDIDO, PESO))",
 
     // QUENO_RH: employees (drivers of the loading lists).
     R"(CREATE TABLE QUENO_RH__FUNCIONARIO (

@@ -3,9 +3,12 @@
 #include <corvanta/db/error.h>
 #include <corvanta/db/query.h>
 
+#include "rowstore_p.h"
 #include "sqlscan_p.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace corvanta::db {
 
@@ -47,7 +50,8 @@ QStringList parameterNames(const QString& sql) {
 }
 
 Query::Query(const QString& databaseName, Session* session)
-    : dbName_(databaseName), session_(session ? session : &Session::defaultSession()) {}
+    : dbName_(databaseName), session_(session ? session : &Session::defaultSession()),
+      rows_(std::make_unique<detail::RowStore>()) {}
 
 Query::~Query() {
     close();
@@ -150,7 +154,7 @@ void Query::open() {
     pos_ = 0;
     rowBase_ = 0;
     bof_ = true;
-    eof_ = rows_.empty();
+    eof_ = rows_->empty();
 }
 
 void Query::execSql() {
@@ -164,10 +168,12 @@ void Query::execSql() {
 
 void Query::close() {
     cursor_.reset();
-    originals_.clear();
+    changed_.clear();
     fields_.clear();
     fieldByExactName_.clear();
-    rows_.clear();
+    rows_->clear();
+    decoded_.clear();
+    decodedRow_ = -1;
     rowBase_ = 0;
     pos_ = 0;
     active_ = false;
@@ -188,12 +194,29 @@ bool Query::fetchOne() {
         cursor_.reset();
         return false;
     }
-    rows_.push_back(std::move(row));
+    rows_->append(row);
+    // The row just read is the one most often asked for next: it is kept as its values too.
+    decodedRow_ = fetchedCount() - 1;
+    decoded_ = std::move(row);
     return true;
 }
 
+int Query::fetchedCount() const {
+    return rowBase_ + rows_->size();
+}
+
+void Query::dropPassedRows() {
+    const int passed = pos_ - rowBase_;
+    if (passed <= 0)
+        return;
+    rows_->dropFront(passed);
+    rowBase_ = pos_;
+    for (auto it = changed_.begin(); it != changed_.end();)
+        it = it.key() < rowBase_ ? changed_.erase(it) : std::next(it);
+}
+
 bool Query::isEmpty() const {
-    return rows_.empty() && exhausted_ && rowBase_ == 0;
+    return rows_->empty() && exhausted_ && rowBase_ == 0;
 }
 
 void Query::first() {
@@ -203,20 +226,18 @@ void Query::first() {
         throw DatabaseError(QStringLiteral("Operação não permitida em um conjunto unidirecional"));
     pos_ = 0;
     bof_ = true;
-    eof_ = rows_.empty();
+    eof_ = rows_->empty();
 }
 
 void Query::next() {
     if (!active_ || eof_)
         return;
     const int local = pos_ - rowBase_;
-    if (local + 1 < int(rows_.size()) || fetchOne()) {
+    if (local + 1 < rows_->size() || fetchOne()) {
         ++pos_;
         bof_ = false;
-        if (unidirectional_) {
-            rows_.erase(rows_.begin(), rows_.begin() + (pos_ - rowBase_));
-            rowBase_ = pos_;
-        }
+        if (unidirectional_)
+            dropPassedRows();
     } else {
         eof_ = true;
     }
@@ -238,21 +259,17 @@ void Query::prior() {
 void Query::last() {
     if (!active_)
         return;
-    if (unidirectional_) {
-        while (fetchOne()) {
-            rows_.erase(rows_.begin());
-            ++rowBase_;
+    while (fetchOne()) {
+        if (unidirectional_) {
+            pos_ = fetchedCount() - 1;
+            dropPassedRows();
         }
-        pos_ = rowBase_ + int(rows_.size()) - 1;
-    } else {
-        while (fetchOne()) {
-        }
-        pos_ = int(rows_.size()) - 1;
     }
-    if (pos_ < 0)
-        pos_ = 0;
+    pos_ = std::max(0, fetchedCount() - 1);
+    if (unidirectional_)
+        dropPassedRows();
     eof_ = true;
-    bof_ = rows_.empty();
+    bof_ = rows_->empty();
 }
 
 int Query::fetchMore(int count) {
@@ -276,13 +293,23 @@ void Query::setRecNo(int n) {
     eof_ = n > fetchedCount();
 }
 
-const core::Variant& Query::valueAt(int row, int col) const {
-    static const core::Variant null;
+const QVector<core::Variant>* Query::rowAt(int row) const {
     const int local = row - rowBase_;
-    if (!active_ || local < 0 || local >= int(rows_.size()))
-        return null;
-    const auto& r = rows_[size_t(local)];
-    return col >= 0 && col < r.size() ? r[col] : null;
+    if (!active_ || local < 0 || local >= rows_->size())
+        return nullptr;
+    if (!changed_.isEmpty())
+        if (const auto it = changed_.constFind(row); it != changed_.constEnd())
+            return &it.value();
+    if (decodedRow_ != row) {
+        rows_->read(local, decoded_);
+        decodedRow_ = row;
+    }
+    return &decoded_;
+}
+
+core::Variant Query::valueAt(int row, int col) const {
+    const QVector<core::Variant>* r = rowAt(row);
+    return r && col >= 0 && col < r->size() ? r->at(col) : core::Variant();
 }
 
 void Query::setCachedUpdates(bool on) {
@@ -295,22 +322,20 @@ void Query::setValueAt(int row, int col, const core::Variant& v) {
     if (!cachedUpdates_)
         throw DatabaseError(
             QStringLiteral("A consulta não aceita alterações: atualizações em cache desligadas"));
-    const int local = row - rowBase_;
-    if (!active_ || local < 0 || local >= int(rows_.size()) || col < 0 || col >= fieldCount())
+    const QVector<core::Variant>* fetched = rowAt(row);
+    if (!fetched || col < 0 || col >= fieldCount())
         throw DatabaseError(QStringLiteral("Linha %1 ou campo %2 fora do resultado").arg(row + 1).arg(col));
-    auto& r = rows_[size_t(local)];
-    if (!originals_.contains(row))
-        originals_.insert(row, r);
-    r[col] = v;
+    // The fetched bytes stay as they came; the changed row lives beside them until cancelled.
+    auto it = changed_.find(row);
+    if (it == changed_.end())
+        it = changed_.insert(row, *fetched);
+    if (it->size() < fieldCount())
+        it->resize(fieldCount());
+    (*it)[col] = v;
 }
 
 void Query::cancelUpdates() {
-    for (auto it = originals_.begin(); it != originals_.end(); ++it) {
-        const int local = it.key() - rowBase_;
-        if (local >= 0 && local < int(rows_.size()))
-            rows_[size_t(local)] = it.value();
-    }
-    originals_.clear();
+    changed_.clear();
 }
 
 int Query::recordCount() {
@@ -318,7 +343,7 @@ int Query::recordCount() {
         return 0;
     while (fetchOne()) {
     }
-    return rowBase_ + int(rows_.size());
+    return fetchedCount();
 }
 
 Field& Query::field(int i) {
@@ -348,15 +373,6 @@ QStringList Query::fieldNames() const {
     for (auto& f : fields_)
         names << f->fieldName();
     return names;
-}
-
-const core::Variant& Query::currentValue(int col) const {
-    static const core::Variant null;
-    const int local = pos_ - rowBase_;
-    if (!active_ || local < 0 || local >= int(rows_.size()))
-        return null;
-    const auto& row = rows_[size_t(local)];
-    return col >= 0 && col < row.size() ? row[col] : null;
 }
 
 } // namespace corvanta::db

@@ -17,7 +17,8 @@ core::Variant RowsDataSource::value(int column) const {
 }
 
 void QueryDataSource::first() {
-    if (!query_.isActive())
+    // A forward-only query keeps no row it passed: a second run reads the statement again.
+    if (!query_.isActive() || (query_.isUnidirectional() && query_.recNo() > 1))
         query_.open();
     query_.first();
 }

@@ -4,6 +4,8 @@
 #include <corvanta/report/report.h>
 #include <corvanta/ui/cursor.h>
 
+#include "pagestore_p.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
@@ -13,6 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace corvanta::report {
 
@@ -31,11 +37,12 @@ public:
         clock_.start();
     }
 
-    void beginDocument(const PageSetup& setup) override { viewer_->doc_.beginDocument(setup); }
+    void beginDocument(const PageSetup& setup) override { viewer_->setup_ = setup; }
 
     void addPage(Page&& page) override {
-        viewer_->doc_.addPage(std::move(page));
-        if (viewer_->doc_.pageCount() == 1) {
+        viewer_->store_->add(page);
+        page = Page();
+        if (viewer_->store_->count() == 1) {
             viewer_->gotoPage(1);
             showProgress();
         } else if (clock_.hasExpired(kRepaintEveryMs)) {
@@ -64,30 +71,66 @@ private:
     QElapsedTimer clock_;
 };
 
-// The laid-out pages as the view reads them.
+// The laid-out pages as the view reads them: the page shown is unpacked once and kept while it is
+// repainted (scrolling, zooming).
 class ReportViewer::Pages : public preview::PageSource {
 public:
-    explicit Pages(const Document& doc) : doc_(doc) {}
-    int pageCount() const override { return doc_.pageCount(); }
+    explicit Pages(const ReportViewer& viewer) : viewer_(viewer) {}
+    int pageCount() const override { return viewer_.store_->count(); }
     QSizeF pageSize(int index) const override {
-        return index >= 0 ? doc_.page(index).size : doc_.pageSetup().pageSize();
+        return index >= 0 ? viewer_.store_->size(index) : viewer_.setup_.pageSize();
     }
     void paintPage(QPainter& painter, int index, double pixelsPerMm) const override {
-        report::paintPage(painter, doc_.page(index), pixelsPerMm);
+        report::paintPage(painter, page(index), pixelsPerMm);
+    }
+    const Page& page(int index) const {
+        if (index != shownIndex_) {
+            shown_ = viewer_.store_->page(index);
+            shownIndex_ = index;
+        }
+        return shown_;
+    }
+    void forget() {
+        shown_ = Page();
+        shownIndex_ = -1;
     }
 
 private:
-    const Document& doc_;
+    const ReportViewer& viewer_;
+    mutable Page shown_;
+    mutable int shownIndex_ = -1;
 };
 
 ReportViewer::ReportViewer(QWidget* parent)
-    : preview::PageView(parent), pages_(std::make_unique<Pages>(doc_)) {
+    : preview::PageView(parent), store_(std::make_unique<PageStore>()),
+      pages_(std::make_unique<Pages>(*this)) {
     setSource(pages_.get());
 }
 
 ReportViewer::~ReportViewer() {
     if (report_ && report_->viewer() == this)
         report_->setViewer(nullptr);
+    dropPages();
+}
+
+Page ReportViewer::page(int index) const {
+    if (index < 0 || index >= store_->count())
+        throw ReportError(QStringLiteral("The report viewer has no page %1").arg(index + 1));
+    return store_->page(index);
+}
+
+void ReportViewer::dropPages() {
+    const bool had = store_->count() > 0;
+    pages_->forget();
+    store_->clear();
+    // A long report leaves many small blocks behind; without this the process keeps their pages after
+    // the preview has closed.
+#ifdef __GLIBC__
+    if (had)
+        malloc_trim(0);
+#else
+    Q_UNUSED(had);
+#endif
 }
 
 void ReportViewer::setReport(Report* report) {
@@ -100,10 +143,14 @@ void ReportViewer::setReport(Report* report) {
 
 void ReportViewer::setDocument(Document document) {
     refuseDuringGeneration("setDocument");
-    doc_ = std::move(document);
+    dropPages();
+    setup_ = document.pageSetup();
+    for (const Page& p : document.pages())
+        store_->add(p);
+    document = Document();
     pagesChanged(true);
     gotoPage(1);
-    if (doc_.isEmpty())
+    if (store_->count() == 0)
         setStatus(QStringLiteral("Nenhuma página"));
 }
 
@@ -123,7 +170,7 @@ void ReportViewer::generate(Report& report) {
     Feed feed(*this, report.name());
     const auto clear = [this] {
         const bool shown = absolutePageNo() > 0;
-        doc_ = Document();
+        dropPages();
         pagesChanged(true);
         if (shown)
             emit pageChanged();
@@ -131,7 +178,7 @@ void ReportViewer::generate(Report& report) {
     generating_ = true;
     try {
         clear();
-        doc_.beginDocument(report.pageSetup());
+        setup_ = report.pageSetup();
         // The status and the cursor show before the data source is opened, which may take long.
         feed.showProgress();
         report.generate(feed);

@@ -16,6 +16,9 @@ namespace corvanta::db {
 class Database;
 class Query;
 class Session;
+namespace detail {
+class RowStore;
+}
 
 //! A named parameter of a query (":name" in its SQL, matched without regard to case; every
 //! occurrence takes this one value). Typed by the setter last used; an empty text binds as null.
@@ -67,8 +70,10 @@ private:
 };
 
 //! A statement on a database named by alias, as the system writes it (Oracle SQL, lines of text).
-//! Rows are fetched as the query moves, so a large result opens at once; rows seen are kept, so the
-//! query also moves back. Errors are DatabaseError naming the problem with the database's message.
+//! Rows are fetched as the query moves, so a large result opens at once. A scrollable query (the
+//! default) keeps the rows seen, compactly encoded, so it also moves back; a forward-only one
+//! (setUnidirectional) keeps none behind its current row. Errors are DatabaseError naming the problem
+//! with the database's message.
 class Query {
 public:
     explicit Query(const QString& databaseName = QStringLiteral("Data_Base"), Session* session = nullptr);
@@ -120,7 +125,7 @@ public:
     QStringList fieldNames() const;
 
     //! Rows fetched so far, counted from the first.
-    int fetchedCount() const { return rowBase_ + int(rows_.size()); }
+    int fetchedCount() const;
     //! True while the statement may still hold rows not fetched.
     bool canFetchMore() const { return active_ && !exhausted_; }
     //! Fetches up to count more rows without moving; returns how many came. A view calls it as it
@@ -128,8 +133,9 @@ public:
     int fetchMore(int count);
     //! Moves to the 1-based row n, fetching up to it; past the last row it stops on the last and sets eof.
     void setRecNo(int n);
-    //! The value of column col of the fetched row (0-based) without moving; null outside.
-    const core::Variant& valueAt(int row, int col) const;
+    //! The value of column col of the fetched row (0-based) without moving; null outside (and for rows
+    //! a forward-only query has passed).
+    core::Variant valueAt(int row, int col) const;
 
     //! With cached updates on, fetched rows can be changed in the query's local copy only: nothing
     //! is ever written to the database (there is no update object). Off by default; turning it off
@@ -140,20 +146,28 @@ public:
     //! without cached updates or outside the fetched rows.
     void setValueAt(int row, int col, const core::Variant& v);
     //! True when a local change is pending.
-    bool updatesPending() const { return !originals_.empty(); }
+    bool updatesPending() const { return !changed_.isEmpty(); }
     //! Puts back the values the changed rows had when fetched.
     void cancelUpdates();
 
-    //! When set, rows already passed are dropped (no prior()); for one-way walks over large results.
+    //! Forward-only: rows already passed are dropped as the query moves, so a walk over a large result
+    //! holds one row whatever its size; prior() and a first() after moving throw DatabaseError (open the
+    //! query again to walk it again). For reports and exports; lookups and grids stay scrollable.
     void setUnidirectional(bool on) { unidirectional_ = on; }
+    bool isUnidirectional() const { return unidirectional_; }
 
     Database* database() const;
 
 private:
     friend class Field;
     friend class Database;
-    const core::Variant& currentValue(int col) const;
+    core::Variant currentValue(int col) const { return valueAt(pos_, col); }
+    //! The values of a fetched row (0-based), decoded once and kept until another row is asked for;
+    //! nullptr outside the rows held.
+    const QVector<core::Variant>* rowAt(int row) const;
     bool fetchOne();
+    //! Forgets the rows before the current one (forward-only).
+    void dropPassedRows();
     QVector<BoundParam> boundParams() const;
 
     QString dbName_;
@@ -164,8 +178,10 @@ private:
     std::vector<std::unique_ptr<Field>> fields_;
     QHash<QString, int> fieldByExactName_; // names as the result gives them; the usual spelling of a lookup
     std::unique_ptr<Cursor> cursor_;
-    std::vector<QVector<core::Variant>> rows_;
-    int rowBase_ = 0; // index of rows_[0] (unidirectional walks drop earlier rows)
+    std::unique_ptr<detail::RowStore> rows_;
+    int rowBase_ = 0; // index of the first row held (forward-only walks drop earlier rows)
+    mutable QVector<core::Variant> decoded_; // row decodedRow_, as its values
+    mutable int decodedRow_ = -1;
     int pos_ = 0;
     bool active_ = false;
     bool eof_ = true;
@@ -173,7 +189,7 @@ private:
     bool exhausted_ = true;
     bool unidirectional_ = false;
     bool cachedUpdates_ = false;
-    QHash<int, QVector<core::Variant>> originals_; // rows changed locally, as fetched
+    QHash<int, QVector<core::Variant>> changed_; // rows changed locally, with their changes
     Database* attachedTo_ = nullptr;
 };
 

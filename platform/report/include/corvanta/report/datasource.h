@@ -52,7 +52,9 @@ private:
 };
 
 //! The data pipeline over a database query: opens it when it is not active, walks it from its first
-//! row and leaves it open after the last. The query is not owned.
+//! row and leaves it open after the last. Over a forward-only query (db::Query::setUnidirectional) the
+//! rows are read as the layout takes them and none is kept behind, so a report of any length holds one
+//! row; a run after the query has moved opens it again. The query is not owned.
 class QueryDataSource : public DataSource {
 public:
     //! A pipeline over query, which must outlive it.

@@ -7,10 +7,13 @@
 
 namespace corvanta::report {
 
+class PageStore;
 class Report;
 
 //! The "Screen" device: a page view (zoom to the page width, the whole page or a percentage, scroll
-//! bars, page numbers from 1) over the pages of a report as they are laid out.
+//! bars, page numbers from 1) over the pages of a report as they are laid out. The pages are kept
+//! compactly and drawn from that form when shown; they are freed, and the memory given back to the
+//! system, when the viewer goes or a new run starts.
 class ReportViewer : public preview::PageView {
     Q_OBJECT
 public:
@@ -23,8 +26,10 @@ public:
     void setReport(Report* report);
     //! Shows a document laid out beforehand and goes to page 1. Throws ReportError during generate().
     void setDocument(Document document);
-    //! The pages shown.
-    const Document& document() const { return doc_; }
+    //! A page shown (from 0; it must exist), as it was laid out.
+    Page page(int index) const;
+    //! The set-up of the pages shown.
+    PageSetup pageSetup() const { return setup_; }
 
     //! Lays the attached report out into this viewer (what its "Screen" device does), dropping the pages
     //! shown before. Page 1 is shown as soon as it is laid out (pageChanged is emitted then, the moment a
@@ -51,9 +56,12 @@ private:
     class Feed;
     class Pages;
     void refuseDuringGeneration(const char* what) const;
+    //! Drops the pages shown and gives their memory back.
+    void dropPages();
 
     Report* report_ = nullptr;
-    Document doc_;
+    PageSetup setup_;
+    std::unique_ptr<PageStore> store_;
     std::unique_ptr<Pages> pages_;
     bool generating_ = false;
 };
