@@ -8,6 +8,7 @@
 #include <corvanta/db/dialect/dialect.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QString>
 
@@ -282,6 +283,28 @@ int main(int argc, char** argv) {
     const QString reportSql = QString::fromUtf8(kReport), reportHand = QString::fromUtf8(kReportHand);
     const long rowsT = r.run(reportSql, true, true, oracleBinds),
                rowsH = r.run(reportHand, false, true, oracleBinds);
+    // "translated" or "hand-written" as the second argument: that side of the warm report alone, 200
+    // times, for a profiler; "sql" prints the translation.
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (only == QLatin1String("sql")) {
+        std::printf("%s\n", qPrintable(r.translate(reportSql, oracleBinds)));
+        return 0;
+    }
+    if (only.startsWith(QLatin1String("file:"))) { // a variant of the SQLite text, to try a change
+        QFile f(only.mid(5));
+        if (!f.open(QIODevice::ReadOnly))
+            return 1;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (int i = 0; i < 200; ++i)
+            r.run(text, false, true, oracleBinds);
+        return 0;
+    }
+    if (!only.isEmpty()) {
+        const bool translated = only == QLatin1String("translated");
+        for (int i = 0; i < 200; ++i)
+            r.run(translated ? reportSql : reportHand, translated, true, oracleBinds);
+        return 0;
+    }
     std::printf("report: %d products, %ld rows translated, %ld rows hand-written\n", products, rowsT, rowsH);
     const int rounds = 15;
     report("report, warm", compare(

@@ -905,6 +905,9 @@ private slots:
               "expressão regular com '\\b'");
         fails("REGEXP alternative where the position counts",
               "select regexp_substr('abcd', 'a|ab') x from dual", none, "alternativa '|'");
+        fails("REGEXP range of letters", "select regexp_substr('abc', '[a-c]+') x from dual", none,
+              "intervalo 'a-c' entre colchetes");
+        fails("REGEXP range backwards", "select regexp_substr('5', '[9-0]') x from dual", none, "ORA-12728");
         fails("REGEXP equivalence class", "select regexp_substr('a', '[[=a=]]') x from dual", none,
               "'[=a=]'");
         fails("REGEXP pattern from a column, checked when it runs",

@@ -228,6 +228,16 @@ Regex compileRegex(const QString& pattern, const QString& matchParam, RegexUse u
                             refused(QStringLiteral("intervalo entre colchetes terminado em '%1'").arg(y));
                         return r;
                     }
+                    auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+                    if (!digit(x) || !digit(y)) {
+                        // What falls between two letters depends on the session's NLS_SORT in Oracle.
+                        r.error =
+                            refused(QStringLiteral("intervalo '%1-%2' entre colchetes (a ordem depende do "
+                                                   "NLS_SORT; use [[:alpha:]], [[:upper:]] ou [[:lower:]])")
+                                        .arg(x)
+                                        .arg(y));
+                        return r;
+                    }
                     if (y < x) {
                         r.error = QStringLiteral("ORA-12728: intervalo inválido na expressão regular");
                         return r;

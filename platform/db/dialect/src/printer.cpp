@@ -929,9 +929,13 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
     case Expr::Bin:
     case Expr::Concat:
     case Expr::List:
-    case Expr::Call:
         for (const ExprP& a : e.a)
             value(*a);
+        break;
+    case Expr::Call: // LNNVL takes a condition; it is refused by its name below
+        if (!(e.parts.size() == 1 && e.parts[0].norm() == QLatin1String("LNNVL")))
+            for (const ExprP& a : e.a)
+                value(*a);
         break;
     case Expr::Case:
         if (e.hasBase)
