@@ -1074,6 +1074,10 @@ class RegexArg {
 public:
     RegexArg(sqlite3_context* ctx, sqlite3_value** argv, int argc, int pat, int param, RegexUse use)
         : ctx_(ctx), pat_(pat) {
+        if (pat >= argc) {
+            sqlite3_result_error(ctx, "ORA-00938: not enough arguments for function", -1);
+            return;
+        }
         if (sqlite3_value_type(argv[pat]) == SQLITE_NULL) {
             null = true;
             return;
@@ -1364,11 +1368,11 @@ void registerSqliteFunctions(sqlite3* db, std::function<QString()> userName) {
                                    sumInverse, nullptr);
     sqlite3_create_window_function(db, "ORA_AVG", 1, det, nullptr, sumStep, sumValue<true>, sumValue<true>,
                                    sumInverse, nullptr);
-    sqlite3_create_function_v2(db, "ORA_SYSDATE", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, oraSysdate,
-                               nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ORA_USER", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS,
-                               new std::function<QString()>(std::move(userName)), oraUser, nullptr, nullptr,
-                               destroyUserName);
+    // SYSDATE and USER are one value for the whole of a statement, as in Oracle: "deterministic" lets SQLite
+    // compute them once per run of a statement instead of once per row.
+    sqlite3_create_function_v2(db, "ORA_SYSDATE", 0, det, nullptr, oraSysdate, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_USER", 0, det, new std::function<QString()>(std::move(userName)),
+                               oraUser, nullptr, nullptr, destroyUserName);
     sqlite3_create_function_v2(db, "ORA_SET_ROLE", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, oraSetRole,
                                nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(db, "ORA_CHAR", SQLITE_UTF8, nullptr, charCollation, nullptr);
