@@ -800,6 +800,8 @@ private slots:
            "|| "
            "' ' = 'a') f from dual",
            none, {QStringLiteral("1|0|1|1|1|1")});
+        ok("DECODE compares texts unpadded", "select decode('a ', 'a', 1, 0) x from dual", none,
+           {QStringLiteral("0")});
         ok("a column of an inline view that selects a literal is CHAR",
            "select count(*) n from (select 'a ' x from dual) where x = 'a'", none, {QStringLiteral("1")});
         ok("a union of CHAR of one length is CHAR, of two lengths VARCHAR2",
