@@ -8,10 +8,12 @@
 #include <corvanta/db/dialect/dialect.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QString>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -224,26 +226,39 @@ private:
 };
 
 // Best of interleaved rounds of a against b (so that a busy machine slows both alike), in microseconds per
-// run of each.
-std::pair<double, double> compare(int rounds, int n, const std::function<void()>& a,
-                                  const std::function<void()>& b) {
-    double bestA = 1e300, bestB = 1e300;
-    for (int round = 0; round < rounds; ++round) {
-        for (int which = 0; which < 2; ++which) {
-            QElapsedTimer t;
-            t.start();
-            for (int i = 0; i < n; ++i)
-                (which == 0 ? a : b)();
-            const double us = double(t.nsecsElapsed()) / 1000.0 / n;
-            (which == 0 ? bestA : bestB) = std::min(which == 0 ? bestA : bestB, us);
-        }
-    }
-    return {bestA, bestB};
+// run of each: of the elapsed time, and of this thread's CPU time (which the machine's other work does not
+// add to).
+struct Times {
+    double a = 1e300, b = 1e300, cpuA = 1e300, cpuB = 1e300;
+};
+
+double cpuNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1000.0;
 }
 
-void report(const char* what, std::pair<double, double> t) {
-    std::printf("%-34s translated %10.1f us   hand-written %10.1f us   ratio %.3f\n", what, t.first, t.second,
-                t.first / t.second);
+Times compare(int rounds, int n, const std::function<void()>& a, const std::function<void()>& b) {
+    Times t;
+    for (int round = 0; round < rounds; ++round) {
+        for (int which = 0; which < 2; ++which) {
+            QElapsedTimer wall;
+            const double cpu0 = cpuNow();
+            wall.start();
+            for (int i = 0; i < n; ++i)
+                (which == 0 ? a : b)();
+            const double us = double(wall.nsecsElapsed()) / 1000.0 / n;
+            const double cpu = (cpuNow() - cpu0) / n;
+            (which == 0 ? t.a : t.b) = std::min(which == 0 ? t.a : t.b, us);
+            (which == 0 ? t.cpuA : t.cpuB) = std::min(which == 0 ? t.cpuA : t.cpuB, cpu);
+        }
+    }
+    return t;
+}
+
+void report(const char* what, const Times& t) {
+    std::printf("%-34s translated %10.1f us   hand-written %10.1f us   ratio %.3f   cpu ratio %.3f\n", what,
+                t.a, t.b, t.a / t.b, t.cpuA / t.cpuB);
 }
 
 } // namespace
@@ -282,6 +297,28 @@ int main(int argc, char** argv) {
     const QString reportSql = QString::fromUtf8(kReport), reportHand = QString::fromUtf8(kReportHand);
     const long rowsT = r.run(reportSql, true, true, oracleBinds),
                rowsH = r.run(reportHand, false, true, oracleBinds);
+    // "translated" or "hand-written" as the second argument: that side of the warm report alone, 200
+    // times, for a profiler; "sql" prints the translation.
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (only == QLatin1String("sql")) {
+        std::printf("%s\n", qPrintable(r.translate(reportSql, oracleBinds)));
+        return 0;
+    }
+    if (only.startsWith(QLatin1String("file:"))) { // a variant of the SQLite text, to try a change
+        QFile f(only.mid(5));
+        if (!f.open(QIODevice::ReadOnly))
+            return 1;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (int i = 0; i < 200; ++i)
+            r.run(text, false, true, oracleBinds);
+        return 0;
+    }
+    if (!only.isEmpty()) {
+        const bool translated = only == QLatin1String("translated");
+        for (int i = 0; i < 200; ++i)
+            r.run(translated ? reportSql : reportHand, translated, true, oracleBinds);
+        return 0;
+    }
     std::printf("report: %d products, %ld rows translated, %ld rows hand-written\n", products, rowsT, rowsH);
     const int rounds = 15;
     report("report, warm", compare(

@@ -790,18 +790,182 @@ private slots:
         ok("NULLIF", "select nullif(1, 1) a, nullif(1, 2) b, nullif('a', 'b') c from dual", none,
            {QStringLiteral("-|1|a")});
         fails("NULLIF of a number and a text", "select nullif(1, 'a') x from dual", none, "ORA-00932");
-        fails("EXTRACT", "select extract(year from sysdate) x from dual", none,
-              "Construção SQL não suportada na base embutida: EXTRACT");
-        fails("CAST", "select cast(1 as number) x from dual", none,
-              "Construção SQL não suportada na base embutida: CAST");
-        fails("REGEXP_LIKE", "select 1 x from dual where regexp_like('a', 'a')", none, "função REGEXP_LIKE");
-        fails("REGEXP_SUBSTR", "select regexp_substr('abc', 'b') x from dual", none, "função REGEXP_SUBSTR");
-        fails("nested aggregates", "select max(count(*)) x from queno_ven.produto group by descricao", none,
-              "agregação aninhada");
-        fails("MONTHS_BETWEEN", "select months_between(sysdate, sysdate) x from dual", none,
-              "função MONTHS_BETWEEN");
-        fails("NEXT_DAY", "select next_day(sysdate, 'SEGUNDA') x from dual", none, "função NEXT_DAY");
-        fails("TRANSLATE", "select translate('abc', 'ab', 'xy') x from dual", none, "função TRANSLATE");
+        // Text literals are CHAR: two CHAR values compare blank-padded, a VARCHAR2 as it is
+        ok("CHAR literals compare blank-padded",
+           "select (select count(*) from dual where 'a ' = 'a') a, (select count(*) from dual where 'a' < 'a "
+           "') "
+           "b, (select count(*) from dual where 'b ' between 'a' and 'b') c, (select count(*) from dual "
+           "where 'a "
+           "' in ('a', 'b')) d, case 'a ' when 'a' then 1 else 0 end e, (select count(*) from dual where 'a' "
+           "|| "
+           "' ' = 'a') f from dual",
+           none, {QStringLiteral("1|0|1|1|1|1")});
+        ok("DECODE compares texts unpadded", "select decode('a ', 'a', 1, 0) x from dual", none,
+           {QStringLiteral("0")});
+        ok("a column of an inline view that selects a literal is CHAR",
+           "select count(*) n from (select 'a ' x from dual) where x = 'a'", none, {QStringLiteral("1")});
+        ok("a union of CHAR of one length is CHAR, of two lengths VARCHAR2",
+           "select (select count(*) from (select 'a ' x from dual union all select 'b ' from dual) where x = "
+           "'a') a, (select count(*) from (select 'a' x from dual union all select 'a ' from dual) where x = "
+           "'a') b from dual",
+           none, {QStringLiteral("1|1")});
+        ok("VARCHAR2 values compare as they are",
+           "select (select count(*) from dual where rtrim('a ') || ' ' = 'a') a, (select count(*) from "
+           "queno_fis.empresa where razao_social = razao_social || ' ') b from dual",
+           none, {QStringLiteral("0|0")});
+        fails("a CHAR in a list of CHAR and VARCHAR2",
+              "select 1 x from dual where 'a ' in (rtrim('a '), 'b')", none,
+              "Construção SQL não suportada na base embutida: comparação de um CHAR");
+
+        // EXTRACT of a DATE: YEAR, MONTH and DAY only
+        ok("EXTRACT of a date",
+           "select extract(year from date '1998-03-07') y, extract(month from date '1998-03-07') m, "
+           "extract(day from to_date('31/12/2023 23:59', 'DD/MM/YYYY HH24:MI')) d, extract(year from "
+           "cast('07/03/1998' as date)) t, extract(year from null) n from dual",
+           none, {QStringLiteral("1998|3|31|1998|-")});
+        fails("EXTRACT of the hour of a date", "select extract(hour from sysdate) x from dual", none,
+              "ORA-30076");
+        fails("EXTRACT of a number", "select extract(year from 5) x from dual", none, "ORA-30076");
+
+        // CAST
+        ok("CAST to NUMBER",
+           "select cast('1,5' as number) a, cast(123.456 as number(5, 2)) b, cast(-2.5 as number(2)) c, "
+           "cast(1234.5 as number(5, -2)) d, cast(0.0005 as number(3, 3)) e, cast(2.5 as integer) f, "
+           "cast(null as number) g from dual",
+           none, {QStringLiteral("1.5|123.46|-3|1200|0.001|3|-")});
+        fails("CAST to NUMBER of a text with a decimal point", "select cast('1.5' as number) x from dual",
+              none, "ORA-01722");
+        fails("CAST beyond the precision", "select cast(1234 as number(3)) x from dual", none, "ORA-01438");
+        fails("CAST rounded beyond the precision", "select cast(999.995 as number(5, 2)) x from dual", none,
+              "ORA-01438");
+        fails("CAST of a date to NUMBER", "select cast(sysdate as number) x from dual", none, "ORA-00932");
+        fails("NUMBER of 39 digits", "select cast(1 as number(39)) x from dual", none, "ORA-01727");
+        ok("CAST to VARCHAR2 and CHAR",
+           "select cast('ROAD-1234' as varchar2(8)) a, cast(12.5 as varchar2(10)) b, cast('a' as char(3)) || "
+           "'|' c, length(cast('a' as char(3))) d, cast(date '2024-02-01' as varchar2(10)) e, "
+           "cast('ação' as varchar2(2)) f, cast('ação' as varchar2(2 char)) g from dual",
+           none, {QStringLiteral("ROAD-123|12,5|a  ||3|01/02/2024|a|aç")});
+        fails("CAST of a number to a VARCHAR2 too short", "select cast(12345 as varchar2(3)) x from dual",
+              none, "ORA-25137");
+        fails("CAST of a date to a VARCHAR2 too short", "select cast(sysdate as varchar2(5)) x from dual",
+              none, "ORA-25137");
+        fails("VARCHAR2 without a length", "select cast('a' as varchar2) x from dual", none, "ORA-00906");
+        ok("CAST to DATE", "select cast('01/02/2024' as date) d from dual", none,
+           {QStringLiteral("2024-02-01 00:00:00")});
+        fails("CAST of a number to DATE", "select cast(1 as date) x from dual", none, "ORA-00932");
+        fails("CAST to TIMESTAMP", "select cast(sysdate as timestamp) x from dual", none,
+              "Construção SQL não suportada na base embutida: CAST AS TIMESTAMP");
+
+        // Regular expressions
+        ok("REGEXP_LIKE",
+           "select (select count(*) from dual where regexp_like('Steven', '^Ste(v|ph)en$')) a, (select "
+           "count(*) "
+           "from dual where regexp_like('ABC', 'abc')) b, (select count(*) from dual where "
+           "regexp_like('ABC', "
+           "'abc', 'i')) c, (select count(*) from dual where not regexp_like('ab', '[[:digit:]]')) d, "
+           "(select "
+           "count(*) from dual where regexp_like('Ação', '^[[:alpha:]]+$')) e from dual",
+           none, {QStringLiteral("1|0|1|1|1")});
+        ok("REGEXP_SUBSTR",
+           "select regexp_substr('500 Oracle Parkway, Redwood Shores, CA', ',[^,]+,') a, "
+           "regexp_substr('1234567890', '(123)(4(56)(78))', 1, 1, 'i', 4) b, regexp_substr('abc', 'x') c, "
+           "regexp_substr('aaa', 'a+?') d, regexp_substr('a1b22c333', '[0-9]+', 1, 3) e, "
+           "regexp_substr('a1b22', '[0-9]+', 3) f from dual",
+           none, {QStringLiteral(", Redwood Shores,|78|-|a|333|22")});
+        ok("REGEXP_INSTR",
+           "select regexp_instr('500 Oracle Parkway, Redwood Shores, CA', '[^ ]+', 1, 6) a, "
+           "regexp_instr('1234567890', '(123)(4(56)(78))', 1, 1, 0, 'i', 2) b, regexp_instr('abc', 'c', 1, "
+           "1, "
+           "1) c, regexp_instr('abc', 'x') d from dual",
+           none, {QStringLiteral("37|4|4|0")});
+        ok("REGEXP_REPLACE",
+           "select regexp_replace('500   Oracle     Parkway,    Redwood  Shores, CA', '( ){2,}', ' ') a, "
+           "regexp_replace('phone 555.123.4567', "
+           "'([[:digit:]]{3})\\.([[:digit:]]{3})\\.([[:digit:]]{4})', '(\\1) \\2-\\3') b, "
+           "regexp_replace('abc', 'b') c, regexp_replace('aXbXc', 'X', '-', 1, 2) d, "
+           "regexp_replace('abc', 'x*', '-') e, regexp_replace('ab', '[ab]') f from dual",
+           none,
+           {QStringLiteral(
+               "500 Oracle Parkway, Redwood Shores, CA|phone (555) 123-4567|ac|aXb-c|-a-b-c-|-")});
+        fails("REGEXP with unmatched parentheses", "select 1 x from dual where regexp_like('a', '(a')", none,
+              "ORA-12725");
+        fails("REGEXP with an unmatched bracket", "select regexp_substr('a', '[a') x from dual", none,
+              "ORA-12726");
+        fails("REGEXP with an unknown class", "select regexp_substr('a', '[[:vowel:]]') x from dual", none,
+              "ORA-12729");
+        fails("REGEXP back reference to no group", "select regexp_substr('aa', '(a)\\2') x from dual", none,
+              "ORA-12727");
+        fails("REGEXP match parameter", "select regexp_substr('a', 'a', 1, 1, 'z') x from dual", none,
+              "ORA-01760");
+        fails("REGEXP_INSTR return option 2", "select regexp_instr('a', 'a', 1, 1, 2) x from dual", none,
+              "ORA-01428");
+        fails("REGEXP_SUBSTR at position 0", "select regexp_substr('a', 'a', 0) x from dual", none,
+              "ORA-01428");
+        fails("REGEXP lookahead, which Oracle has not", "select regexp_substr('ab', 'a(?=b)') x from dual",
+              none, "Construção SQL não suportada na base embutida: expressão regular com '(?'");
+        fails("REGEXP word boundary", "select 1 x from dual where regexp_like('a b', '\\bb')", none,
+              "expressão regular com '\\b'");
+        fails("REGEXP alternative where the position counts",
+              "select regexp_substr('abcd', 'a|ab') x from dual", none, "alternativa '|'");
+        fails("REGEXP range of letters", "select regexp_substr('abc', '[a-c]+') x from dual", none,
+              "intervalo 'a-c' entre colchetes");
+        fails("REGEXP range backwards", "select regexp_substr('5', '[9-0]') x from dual", none, "ORA-12728");
+        fails("REGEXP equivalence class", "select regexp_substr('a', '[[=a=]]') x from dual", none,
+              "'[=a=]'");
+        fails("REGEXP pattern from a column, checked when it runs",
+              "select regexp_substr('a', razao_social || '(?=x)') x from queno_fis.empresa", none,
+              "expressão regular com '(?'");
+
+        // Nested aggregates: the outer one over the groups, one row
+        ok("nested aggregates",
+           "select max(count(*)) m, min(count(*)) n, sum(count(*)) s, count(count(*)) c, avg(sum(v)) a from "
+           "(select 'a' x, 1 v from dual union all select 'a', 2 from dual union all select 'b', 4 from "
+           "dual) "
+           "group by x",
+           none, {QStringLiteral("2|1|3|2|3.5")},
+           {QStringLiteral("M"), QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("C"),
+            QStringLiteral("A")});
+        ok("nested aggregates of no group",
+           "select max(count(*)) m, count(count(*)) c from queno_fis.empresa where 1 = 0 group by "
+           "razao_social",
+           none, {QStringLiteral("-|0")});
+        fails("nested aggregates without GROUP BY", "select max(count(*)) x from queno_fis.empresa", none,
+              "ORA-00978");
+        fails("a grouped column beside nested aggregates",
+              "select razao_social, max(count(*)) x from queno_fis.empresa group by razao_social", none,
+              "ORA-00937");
+        fails("aggregates nested three deep",
+              "select max(max(count(*))) x from queno_fis.empresa group by razao_social", none, "ORA-00935");
+
+        // MONTHS_BETWEEN: whole months for the same day or two last days, else a 31-day month
+        ok("MONTHS_BETWEEN",
+           "select round(months_between(to_date('02-02-1995', 'MM-DD-YYYY'), to_date('01-01-1995', "
+           "'MM-DD-YYYY')), 8) a, months_between(date '2024-03-15', date '2024-01-15') b, "
+           "months_between(date '2024-02-29', date '2024-01-31') c, months_between(date '2024-01-01', date "
+           "'2024-02-01') d, round(months_between(to_date('02/01/2024 12:00', 'DD/MM/YYYY HH24:MI'), date "
+           "'2024-01-01'), 6) e, months_between(date '2024-03-15', null) f from dual",
+           none, {QStringLiteral("1.03225806|2|1|-1|0.048387|-")});
+
+        // NEXT_DAY with the day names of the session's language (15/10/2009 was a Thursday)
+        ok("NEXT_DAY",
+           "select next_day(date '2009-10-15', 'TERÇA-FEIRA') a, next_day(date '2009-10-15', 'terça') b, "
+           "next_day(date '2009-10-15', 'QUINTA') c, next_day(date '2009-10-15', 'SÁBADO') d, "
+           "next_day(to_date('15/10/2009 10:30', 'DD/MM/YYYY HH24:MI'), 'Sex') e, next_day(date "
+           "'2009-10-15', "
+           "'DOMINGO') f from dual",
+           none,
+           {QStringLiteral("2009-10-20 00:00:00|2009-10-20 00:00:00|2009-10-22 00:00:00|2009-10-17 "
+                           "00:00:00|2009-10-16 10:30:00|2009-10-18 00:00:00")});
+        fails("NEXT_DAY of a day named in English", "select next_day(sysdate, 'TUESDAY') x from dual", none,
+              "ORA-01846");
+
+        // TRANSLATE
+        ok("TRANSLATE",
+           "select translate('SQL*Plus User''s Guide', ' */''', '___') a, translate('2KRW229', "
+           "'0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ', '9999999999XXXXXXXXXXXXXXXXXXXXXXXXXX') b, "
+           "translate('aaa', 'a', 'b') c, translate('abc', 'abc', '') d, translate(12.5, ',', '.') e from "
+           "dual",
+           none, {QStringLiteral("SQL_Plus_Users_Guide|9XXX999|bbb|-|12.5")});
 
         // Conversions under the session's NLS; math domain
         ok("character functions read a number with the decimal comma",
@@ -928,6 +1092,34 @@ private slots:
         QTest::newRow("a condition as a CASE result")
             << QStringLiteral("select case when 1 = 1 then 'a' or 'b' end x from dual")
             << QStringLiteral("ORA-0090");
+        QTest::newRow("a condition compared IN a condition")
+            << QStringLiteral("select 1 x from dual where (1 > 0) in (1 > 0)") << QStringLiteral("ORA-00907");
+        QTest::newRow("a condition compared with a condition")
+            << QStringLiteral("select 1 x from dual where (1 = 1) = (1 = 1)") << QStringLiteral("ORA-00907");
+        QTest::newRow("a condition as a function argument")
+            << QStringLiteral("select nvl(1 = 1, 0) x from dual") << QStringLiteral("ORA-00907");
+        QTest::newRow("a condition in an IN list")
+            << QStringLiteral("select 1 x from dual where 1 in (1 = 1)") << QStringLiteral("ORA-00907");
+        QTest::newRow("a condition as the value of a CASE")
+            << QStringLiteral("select case (1 = 1) when 1 then 1 end x from dual")
+            << QStringLiteral("ORA-00907");
+        QTest::newRow("a condition in arithmetic")
+            << QStringLiteral("select 1 + (1 = 1) x from dual") << QStringLiteral("ORA-00907");
+        QTest::newRow("UPDATE SET of a union of a number and a text")
+            << QStringLiteral(
+                   "update queno.clausula_in set chave = (select 1 from dual union select 'a' from "
+                   "dual)")
+            << QStringLiteral("ORA-01790");
+        QTest::newRow("UPDATE SET of two columns from a union of two types")
+            << QStringLiteral("update queno.clausula_in set (numero, chave) = (select 1, 2 from dual union "
+                              "select 3, sysdate from dual)")
+            << QStringLiteral("ORA-01790");
+        QTest::newRow("UPDATE SET of a DISTINCT ordered by what it does not select")
+            << QStringLiteral("update queno.clausula_in set chave = (select max(c) from (select distinct "
+                              "codigo_empresa c from queno_fis.empresa order by razao_social))")
+            << QStringLiteral("ORA-01791");
+        QTest::newRow("UPDATE SET of a condition")
+            << QStringLiteral("update queno.clausula_in set chave = (1 = 1)") << QStringLiteral("ORA-00907");
         QTest::newRow("UNION of a number and a text")
             << QStringLiteral("select 1 x from dual union select 'a' from dual")
             << QStringLiteral("ORA-01790");

@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace corvanta::db::dialect {
 
 using namespace ast;
@@ -98,11 +100,22 @@ std::vector<Column> Binder::outputColumns(const Select& s, bool* known) {
         }
         Column c;
         c.type = it.e->type;
+        c.charLen = it.e->charLen;
         if (!it.alias.text.isEmpty())
             c.name = it.alias.norm();
         else if (it.e->k == Expr::Name || it.e->k == Expr::Sysdate || it.e->k == Expr::User)
             c.name = it.e->parts.back().norm();
         out.push_back(c);
+    }
+    // A set operation gives CHAR only where every block selects CHAR of one length; else VARCHAR2.
+    for (size_t k = 1; k < s.blocks.size(); ++k) {
+        const Block& o = s.blocks[k];
+        for (size_t i = 0; i < out.size(); ++i) {
+            const bool same =
+                !o.paren && i < o.items.size() && o.items[i].e && o.items[i].e->charLen == out[i].charLen;
+            if (!same)
+                out[i].charLen = 0;
+        }
     }
     return out;
 }
@@ -226,27 +239,52 @@ Type Binder::nameType(const Expr& e, const Scope* sc) const {
     return c ? c->type : Type::Unknown;
 }
 
+int Binder::nameCharLen(const Expr& e, const Scope* sc) const {
+    const auto& p = e.parts;
+    const Column* c = nullptr;
+    if (p.size() == 1) {
+        for (const Scope* s = sc; s && !c; s = s->parent)
+            for (const FromItem* it : s->items)
+                if ((c = findColumn(*it, p[0].norm())))
+                    break;
+    } else if (p.size() == 2) {
+        if (const FromItem* owner = qualified(sc, p[0]))
+            c = findColumn(*owner, p[1].norm());
+    }
+    return c ? c->charLen : 0;
+}
+
 Type Binder::callType(const Expr& e) const {
     if (e.parts.size() != 1)
         return Type::Unknown; // a routine of the database: its type is not declared anywhere we read
     static const QSet<QString> dates = {QStringLiteral("TO_DATE"), QStringLiteral("ADD_MONTHS"),
-                                        QStringLiteral("LAST_DAY")};
+                                        QStringLiteral("LAST_DAY"), QStringLiteral("NEXT_DAY")};
     static const QSet<QString> texts = {
-        QStringLiteral("TO_CHAR"), QStringLiteral("SUBSTR"),  QStringLiteral("UPPER"),
-        QStringLiteral("LOWER"),   QStringLiteral("INITCAP"), QStringLiteral("TRIM"),
-        QStringLiteral("LTRIM"),   QStringLiteral("RTRIM"),   QStringLiteral("REPLACE"),
-        QStringLiteral("LPAD"),    QStringLiteral("RPAD"),    QStringLiteral("CONCAT"),
-        QStringLiteral("CHR")};
+        QStringLiteral("TO_CHAR"),       QStringLiteral("SUBSTR"),    QStringLiteral("UPPER"),
+        QStringLiteral("LOWER"),         QStringLiteral("INITCAP"),   QStringLiteral("TRIM"),
+        QStringLiteral("LTRIM"),         QStringLiteral("RTRIM"),     QStringLiteral("REPLACE"),
+        QStringLiteral("LPAD"),          QStringLiteral("RPAD"),      QStringLiteral("CONCAT"),
+        QStringLiteral("CHR"),           QStringLiteral("TRANSLATE"), QStringLiteral("REGEXP_SUBSTR"),
+        QStringLiteral("REGEXP_REPLACE")};
     static const QSet<QString> numbers = {
-        QStringLiteral("TO_NUMBER"),  QStringLiteral("LENGTH"),    QStringLiteral("INSTR"),
-        QStringLiteral("MOD"),        QStringLiteral("ABS"),       QStringLiteral("SIGN"),
-        QStringLiteral("CEIL"),       QStringLiteral("FLOOR"),     QStringLiteral("SQRT"),
-        QStringLiteral("POWER"),      QStringLiteral("EXP"),       QStringLiteral("LN"),
-        QStringLiteral("COUNT"),      QStringLiteral("SUM"),       QStringLiteral("AVG"),
-        QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),      QStringLiteral("DENSE_RANK"),
-        QStringLiteral("NTILE"),      QStringLiteral("CUME_DIST"), QStringLiteral("PERCENT_RANK"),
-        QStringLiteral("ASCII")};
+        QStringLiteral("TO_NUMBER"),    QStringLiteral("LENGTH"),     QStringLiteral("INSTR"),
+        QStringLiteral("MOD"),          QStringLiteral("ABS"),        QStringLiteral("SIGN"),
+        QStringLiteral("CEIL"),         QStringLiteral("FLOOR"),      QStringLiteral("SQRT"),
+        QStringLiteral("POWER"),        QStringLiteral("EXP"),        QStringLiteral("LN"),
+        QStringLiteral("COUNT"),        QStringLiteral("SUM"),        QStringLiteral("AVG"),
+        QStringLiteral("ROW_NUMBER"),   QStringLiteral("RANK"),       QStringLiteral("DENSE_RANK"),
+        QStringLiteral("NTILE"),        QStringLiteral("CUME_DIST"),  QStringLiteral("PERCENT_RANK"),
+        QStringLiteral("ASCII"),        QStringLiteral("EXTRACT"),    QStringLiteral("MONTHS_BETWEEN"),
+        QStringLiteral("REGEXP_INSTR"), QStringLiteral("REGEXP_LIKE")};
     const QString f = e.parts[0].norm();
+    if (f == QLatin1String("CAST")) {
+        const QString& t = e.castType;
+        if (t == QLatin1String("DATE"))
+            return Type::Date;
+        if (t == QLatin1String("VARCHAR2") || t == QLatin1String("VARCHAR") || t == QLatin1String("CHAR"))
+            return Type::Text;
+        return Type::Number;
+    }
     if (dates.contains(f))
         return Type::Date;
     if (texts.contains(f))
@@ -292,10 +330,21 @@ void Binder::expr(Expr& e, const Scope* sc) {
         e.type = Type::Number;
         break;
     case Expr::Str:
+        e.type = Type::Text;
+        e.charLen = int(e.s.toUtf8().size()); // a text literal is CHAR (an empty one is null)
+        break;
     case Expr::User:
-    case Expr::Concat:
         e.type = Type::Text;
         break;
+    case Expr::Concat: {
+        // CHAR || CHAR is CHAR (of the two lengths); with any other operand VARCHAR2.
+        e.type = Type::Text;
+        int len = 0;
+        for (const ExprP& a : e.a)
+            len = len >= 0 && a->type == Type::Text && a->charLen > 0 ? len + a->charLen : -1;
+        e.charLen = std::max(len, 0);
+        break;
+    }
     case Expr::Sysdate:
     case Expr::DateLit:
         e.type = Type::Date;
@@ -309,9 +358,13 @@ void Binder::expr(Expr& e, const Scope* sc) {
         break;
     case Expr::Name:
         e.type = nameType(e, sc);
+        if (e.type == Type::Text)
+            e.charLen = nameCharLen(e, sc);
         break;
     case Expr::Call:
         e.type = callType(e);
+        if (e.parts.size() == 1 && e.castType == QLatin1String("CHAR"))
+            e.charLen = std::max(e.castP, 1);
         break;
     case Expr::Bin: {
         // Left to right, one operator of e.s per operand after the first.
@@ -346,6 +399,7 @@ void Binder::expr(Expr& e, const Scope* sc) {
         bool known = false;
         const std::vector<Column> cols = outputColumns(*e.sub, &known);
         e.type = cols.empty() ? Type::Unknown : cols.front().type;
+        e.charLen = cols.empty() ? 0 : cols.front().charLen;
         break;
     }
     case Expr::Cmp:

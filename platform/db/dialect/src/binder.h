@@ -26,6 +26,7 @@ public:
 private:
     void block(ast::Block& b, const ast::Scope* parent);
     ast::Type nameType(const ast::Expr& e, const ast::Scope* sc) const;
+    int nameCharLen(const ast::Expr& e, const ast::Scope* sc) const;
     ast::Type callType(const ast::Expr& e) const;
     const ast::Select* cte(const ast::Part& name) const;
 

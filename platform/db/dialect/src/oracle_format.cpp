@@ -645,6 +645,14 @@ std::optional<double> parseNumber(const QString& textIn) {
     return v;
 }
 
+std::optional<int> weekdayOf(const QString& name) {
+    const QString up = name.toUpper();
+    for (int i = 0; i < 7; ++i)
+        if (up.startsWith(QString::fromUtf8(kDy[i])))
+            return i + 1;
+    return std::nullopt;
+}
+
 QString defaultDateMask() {
     return QStringLiteral("DD/MM/YYYY");
 }

@@ -64,6 +64,9 @@ DateTime lastDay(const DateTime& d);
 //! Oracle's implicit text-to-number conversion (decimal character ",", or "." in a text without ",");
 //! nullopt when the text is no number.
 std::optional<double> parseNumber(const QString& text);
+//! The day of the week (1 Monday ... 7 Sunday) a name in the session's language stands for: its
+//! abbreviation ("SEG") and whatever follows it ("SEGUNDA-FEIRA", "segunda"), as NEXT_DAY reads it.
+std::optional<int> weekdayOf(const QString& name);
 //! The date mask used where Oracle applies its session date format.
 QString defaultDateMask();
 

@@ -630,8 +630,53 @@ ExprP Parser::nameOrCall() {
     e->k = Expr::Call;
     e->parens = true;
     const QString fn = e->parts.size() == 1 ? e->parts[0].norm() : QString();
-    if (fn == QLatin1String("EXTRACT") || fn == QLatin1String("CAST"))
-        unsupported(fn); // their "x FROM d" and "x AS type" forms have no translation here
+    if (fn == QLatin1String("EXTRACT")) {
+        // EXTRACT(field FROM value)
+        if (cur().type != Tk::Ident)
+            fail();
+        e->s = cur().text.toUpper();
+        ++p_;
+        expectKw("FROM");
+        e->a.push_back(expr());
+        expectSym(")");
+        return e;
+    }
+    if (fn == QLatin1String("CAST")) {
+        // CAST(value AS type[(p[, s])])
+        if (isKw("MULTISET"))
+            unsupported(QStringLiteral("CAST(MULTISET ...)"));
+        e->a.push_back(expr());
+        expectKw("AS");
+        if (cur().type != Tk::Ident)
+            fail();
+        e->castType = cur().text.toUpper();
+        ++p_;
+        if (e->castType == QLatin1String("DOUBLE") && acceptKw("PRECISION"))
+            e->castType += QLatin1String(" PRECISION");
+        if (acceptSym("(")) {
+            auto integer = [&] {
+                bool neg = acceptSym("-");
+                bool ok = false;
+                const int v = cur().type == Tk::Num ? cur().text.toInt(&ok) : 0;
+                if (!ok)
+                    fail();
+                ++p_;
+                return neg ? -v : v;
+            };
+            e->castP = integer();
+            if (acceptSym(",")) {
+                e->castS = integer();
+                e->castHasScale = true;
+            }
+            if (acceptKw("CHAR"))
+                e->castChars = true;
+            else
+                acceptKw("BYTE");
+            expectSym(")");
+        }
+        expectSym(")");
+        return e;
+    }
     if (fn == QLatin1String("TRIM") && (isKw("LEADING") || isKw("TRAILING") || isKw("BOTH") || !isSym(")"))) {
         // TRIM([LEADING|TRAILING|BOTH] [c] FROM s) or TRIM(s)
         QString mode;

@@ -3,6 +3,7 @@
 #include "binder.h"
 #include "decimal.h"
 #include "oracle_format.h"
+#include "oracle_regex.h"
 #include "sql_text.h"
 
 #include <corvanta/db/dialect/dialect.h>
@@ -60,6 +61,14 @@ bool isAggregateCall(const Expr& e) {
                                              QStringLiteral("MIN"), QStringLiteral("MAX"),
                                              QStringLiteral("AVG")};
     return e.k == Expr::Call && e.parts.size() == 1 && !e.over && aggregates.contains(e.parts[0].norm());
+}
+
+// An aggregate with an aggregate in its arguments: MAX(COUNT(*)).
+bool hasNested(const Expr& e) {
+    if (isAggregateCall(e) &&
+        std::any_of(e.a.begin(), e.a.end(), [](const ExprP& x) { return hasCall(*x, false); }))
+        return true;
+    return std::any_of(e.a.begin(), e.a.end(), [](const ExprP& x) { return hasNested(*x); });
 }
 
 bool itemsHave(const Block& b, bool analytic) {
@@ -338,6 +347,10 @@ QString Printer::select(const Select& s, const Scope* parent) {
                                        .toStdString());
         }
     }
+    if (!s.order.empty() && s.blocks.size() == 1 && !s.blocks[0].paren &&
+        std::any_of(s.blocks[0].items.begin(), s.blocks[0].items.end(),
+                    [](const SelItem& it) { return it.e && hasNested(*it.e); }))
+        unsupported(QStringLiteral("ORDER BY com agregação aninhada"));
     for (size_t i = 0; i < s.blocks.size(); ++i) {
         if (i == 0)
             blockAlias_ = forced;
@@ -640,6 +653,57 @@ QString Printer::block(const Block& b, const Scope* parent, QString* limit) {
         }
     }
 
+    // Nested aggregates (MAX(COUNT(*)) ... GROUP BY): the inner ones per group in a subquery, the outer
+    // ones over its rows, one row in all.
+    std::vector<const Expr*> inner;
+    const bool nested = std::any_of(b.items.begin(), b.items.end(),
+                                    [](const SelItem& it) { return it.e && hasNested(*it.e); });
+    if (nested) {
+        if (b.group.empty())
+            throw DialectError("ORA-00978: função de grupo aninhada sem GROUP BY");
+        if (b.having && hasNested(*b.having))
+            unsupported(QStringLiteral("agregação aninhada no HAVING"));
+        std::function<void(const Expr&, bool)> walk = [&](const Expr& e, bool inOuter) {
+            if (e.over || e.k == Expr::Sub || e.k == Expr::Exists)
+                unsupported(QStringLiteral("agregação aninhada com %1").arg(exprText(e.tb, e.te)));
+            if (isAggregateCall(e)) {
+                const bool hasInner =
+                    std::any_of(e.a.begin(), e.a.end(), [](const ExprP& x) { return hasCall(*x, false); });
+                if (inOuter) {
+                    if (hasInner)
+                        throw DialectError(
+                            QStringLiteral("ORA-00935: função de grupo aninhada profundamente demais (%1)")
+                                .arg(exprText(e.tb, e.te))
+                                .toStdString());
+                    inner.push_back(&e);
+                    return;
+                }
+                if (!hasInner)
+                    unsupported(QStringLiteral("agregação simples ao lado de agregação aninhada (%1)")
+                                    .arg(exprText(e.tb, e.te)));
+                for (const ExprP& a : e.a)
+                    walk(*a, true);
+                return;
+            }
+            if (e.k == Expr::Name) {
+                if (!inOuter)
+                    throw DialectError(
+                        QStringLiteral("ORA-00937: não é uma função de grupo de grupo único (%1)")
+                            .arg(exprText(e.tb, e.te))
+                            .toStdString());
+                unsupported(
+                    QStringLiteral("coluna fora da agregação interna (%1)").arg(exprText(e.tb, e.te)));
+            }
+            for (const ExprP& a : e.a)
+                walk(*a, inOuter);
+        };
+        for (const SelItem& it : b.items) {
+            if (it.star)
+                throw DialectError("ORA-00937: não é uma função de grupo de grupo único (*)");
+            walk(*it.e, false);
+        }
+    }
+
     // ROWNUM limits rows before any ordering, grouping or analytic function: the plain form becomes LIMIT,
     // any other the FROM item's rows limited in a subquery.
     QString rownum;
@@ -698,10 +762,17 @@ QString Printer::block(const Block& b, const Scope* parent, QString* limit) {
     const bool anyMarker =
         std::any_of(conds.begin(), conds.end(), [](const Expr* c) { return hasMarker(c); });
     QString out = QStringLiteral("SELECT ");
-    if (b.distinct)
+    if (b.distinct && !nested)
         out += QLatin1String("DISTINCT ");
-    blockAlias_ = alias;
-    out += selectList(b, &sc, anyMarker && b.from.size() > 1);
+    if (nested) {
+        QStringList cols;
+        for (size_t k = 0; k < inner.size(); ++k)
+            cols << ex(*inner[k], &sc) + QLatin1String(" AS ORA_N") + QString::number(k);
+        out += cols.join(QLatin1String(", "));
+    } else {
+        blockAlias_ = alias;
+        out += selectList(b, &sc, anyMarker && b.from.size() > 1);
+    }
 
     std::vector<const Expr*> where;
     if (anyMarker) {
@@ -742,6 +813,15 @@ QString Printer::block(const Block& b, const Scope* parent, QString* limit) {
     }
     if (b.having)
         out += QLatin1String(" HAVING ") + ex(*b.having, &sc);
+    if (nested) {
+        for (size_t k = 0; k < inner.size(); ++k)
+            nested_[inner[k]] = QLatin1String("ORA_N") + QString::number(k);
+        blockAlias_ = alias;
+        const QString outer = selectList(b, &sc, false);
+        nested_.clear();
+        out = QLatin1String("SELECT ") + (b.distinct ? QStringLiteral("DISTINCT ") : QString()) + outer +
+              QLatin1String(" FROM (") + out + QLatin1Char(')');
+    }
     return out;
 }
 
@@ -812,7 +892,59 @@ QString Printer::as(const Expr& e, const Scope* sc, Type to, int minPrec) {
     return exP(e, sc, minPrec);
 }
 
+void Printer::value(const Expr& e) const {
+    if (isCondition(e)) // Oracle's SQL has no truth values: it wants the ")" where the operator is
+        throw DialectError(QStringLiteral("ORA-00907: parêntese direito não encontrado em %1")
+                               .arg(exprText(e.tb, e.te))
+                               .toStdString());
+}
+
+QString Printer::charCollated(const Expr& e, const std::vector<const Expr*>& others) {
+    // Two CHAR values (text literals, and columns of inline views that select them) compare blank-padded;
+    // a CHAR against a VARCHAR2 compares as it is.
+    const bool isChar = e.type == Type::Text && e.charLen > 0;
+    const bool all = std::all_of(others.begin(), others.end(),
+                                 [](const Expr* o) { return o->type == Type::Text && o->charLen > 0; });
+    const bool none = std::none_of(others.begin(), others.end(),
+                                   [](const Expr* o) { return o->type == Type::Text && o->charLen > 0; });
+    if (!isChar || none)
+        return QString();
+    if (!all)
+        unsupported(QStringLiteral("comparação de um CHAR com CHAR e VARCHAR2 ao mesmo tempo (%1)")
+                        .arg(exprText(e.tb, e.te)));
+    return QStringLiteral(" COLLATE ORA_CHAR");
+}
+
 QString Printer::ex(const Expr& e, const Scope* sc) {
+    if (!nested_.empty())
+        if (auto it = nested_.find(&e); it != nested_.end())
+            return it->second;
+    switch (e.k) {
+    case Expr::Cmp:
+    case Expr::In:
+    case Expr::Between:
+    case Expr::Like:
+    case Expr::IsNull:
+    case Expr::Neg:
+    case Expr::Bin:
+    case Expr::Concat:
+    case Expr::List:
+        for (const ExprP& a : e.a)
+            value(*a);
+        break;
+    case Expr::Call: // LNNVL takes a condition; it is refused by its name below
+        if (!(e.parts.size() == 1 && e.parts[0].norm() == QLatin1String("LNNVL")))
+            for (const ExprP& a : e.a)
+                value(*a);
+        break;
+    case Expr::Case:
+        if (e.hasBase)
+            for (size_t k = 0; k + (e.hasElse ? 1 : 0) < e.a.size(); k += k == 0 ? 1 : 2)
+                value(*e.a[k]);
+        break;
+    default:
+        break;
+    }
     auto args = [&](size_t from = 0) {
         QStringList v;
         for (size_t i = from; i < e.a.size(); ++i)
@@ -928,6 +1060,11 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
     }
     case Expr::Cmp: {
         const Type t = compared(e.a[0]->type, *e.a[1], e);
+        const QString collate =
+            t == Type::Text || t == Type::Unknown ? charCollated(*e.a[0], {e.a[1].get()}) : QString();
+        if (!collate.isEmpty())
+            return as(*e.a[0], sc, t, 11) + collate + QLatin1Char(' ') + e.s + QLatin1Char(' ') +
+                   as(*e.a[1], sc, t, 5);
         return as(*e.a[0], sc, t, 5) + QLatin1Char(' ') + e.s + QLatin1Char(' ') + as(*e.a[1], sc, t, 5);
     }
     case Expr::Concat: {
@@ -975,7 +1112,12 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
             t = e.a[0]->type;
             for (size_t k = 1; k < end; k += 2)
                 t = compared(t, *e.a[k], e);
-            out += QLatin1Char(' ') + as(*e.a[i++], sc, t);
+            std::vector<const Expr*> whens;
+            for (size_t k = 1; k < end; k += 2)
+                whens.push_back(e.a[k].get());
+            const QString collate =
+                t == Type::Text || t == Type::Unknown ? charCollated(*e.a[0], whens) : QString();
+            out += QLatin1Char(' ') + as(*e.a[i++], sc, t, collate.isEmpty() ? 0 : 11) + collate;
         }
         for (size_t k = i; !e.hasBase && k < end; k += 2)
             condition(*e.a[k]);
@@ -1041,7 +1183,24 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
         }
         if (!e.sub && e.a.size() > 1001)
             throw DialectError("ORA-01795: o número máximo de expressões em uma lista é 1000");
-        QString out = as(*e.a[0], sc, t, 5) + (e.neg ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
+        QString collate;
+        if (t == Type::Text || t == Type::Unknown) {
+            std::vector<const Expr*> others;
+            Expr subValue;
+            subValue.k = Expr::Null;
+            if (e.sub) {
+                bool known = false;
+                const std::vector<Column> cols = Binder::outputColumns(*e.sub, &known);
+                subValue.type = cols.empty() ? Type::Unknown : cols[0].type;
+                subValue.charLen = cols.empty() ? 0 : cols[0].charLen;
+                others.push_back(&subValue);
+            }
+            for (size_t k = 1; k < e.a.size(); ++k)
+                others.push_back(e.a[k].get());
+            collate = charCollated(*e.a[0], others);
+        }
+        QString out = as(*e.a[0], sc, t, collate.isEmpty() ? 5 : 11) + collate +
+                      (e.neg ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
         if (e.sub)
             return out + select(*e.sub, sc) + QLatin1Char(')');
         for (size_t k = 1; k < e.a.size(); ++k)
@@ -1050,7 +1209,10 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
     }
     case Expr::Between: {
         const Type t = compared(compared(e.a[0]->type, *e.a[1], e), *e.a[2], e);
-        return as(*e.a[0], sc, t, 5) +
+        const QString collate = t == Type::Text || t == Type::Unknown
+                                    ? charCollated(*e.a[0], {e.a[1].get(), e.a[2].get()})
+                                    : QString();
+        return as(*e.a[0], sc, t, collate.isEmpty() ? 5 : 11) + collate +
                (e.neg ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
                as(*e.a[1], sc, t, 5) + QLatin1String(" AND ") + as(*e.a[2], sc, t, 5);
     }
@@ -1072,6 +1234,63 @@ QString Printer::ex(const Expr& e, const Scope* sc) {
         return QLatin1String("EXISTS (") + select(*e.sub, sc) + QLatin1Char(')');
     }
     return {};
+}
+
+QString Printer::cast(const Expr& e, const Scope* sc) {
+    const Expr& x = *e.a[0];
+    const QString& t = e.castType;
+    const Type from = x.type;
+    if (t == QLatin1String("DATE")) {
+        if (e.castP >= 0)
+            syntaxError(QStringLiteral("DATE("));
+        return as(x, sc, Type::Date);
+    }
+    // A number: a text read with the session's decimal character (TO_NUMBER's reading).
+    auto number = [&] {
+        if (from == Type::Date)
+            inconsistent(Type::Number, from, e);
+        return from == Type::Number ? ex(x, sc)
+                                    : QLatin1String("ORA_TO_NUMBER(") + ex(x, sc) + QLatin1Char(')');
+    };
+    if (t == QLatin1String("NUMBER") || t == QLatin1String("INTEGER") || t == QLatin1String("INT") ||
+        t == QLatin1String("SMALLINT")) {
+        if (t != QLatin1String("NUMBER") && e.castP >= 0)
+            syntaxError(t + QLatin1Char('('));
+        int p = e.castP, sc2 = e.castS;
+        if (t != QLatin1String("NUMBER"))
+            p = 38, sc2 = 0;
+        if (p < 0)
+            return number();
+        if (p < 1 || p > 38)
+            throw DialectError("ORA-01727: o especificador de precisão numérica está fora da faixa (1 a 38)");
+        if (t == QLatin1String("NUMBER") && !e.castHasScale)
+            sc2 = 0;
+        if (sc2 < -84 || sc2 > 127)
+            throw DialectError(
+                "ORA-01728: o especificador de escala numérica está fora da faixa (-84 a 127)");
+        return QStringLiteral("ORA_CAST_NUMBER(%1, %2, %3)").arg(number()).arg(p).arg(sc2);
+    }
+    const bool isChar = t == QLatin1String("CHAR");
+    if (isChar || t == QLatin1String("VARCHAR2") || t == QLatin1String("VARCHAR")) {
+        if (!isChar && e.castP < 0)
+            throw DialectError("ORA-00906: parêntese esquerdo não encontrado");
+        if (e.castHasScale)
+            syntaxError(QStringLiteral(","));
+        const int len = isChar && e.castP < 0 ? 1 : e.castP;
+        if (len < 1)
+            syntaxError(QString::number(len));
+        if (len > (isChar ? 2000 : 4000))
+            throw DialectError("ORA-00910: comprimento especificado grande demais para seu tipo de dado");
+        // A text is cut to the length; a number or a date must fit (ORA-25137).
+        const bool strict = from == Type::Number || from == Type::Date;
+        return QStringLiteral("ORA_CAST_TEXT(%1, %2, %3, %4, %5)")
+            .arg(as(x, sc, Type::Text))
+            .arg(len)
+            .arg(e.castChars ? 1 : 0)
+            .arg(strict ? 1 : 0)
+            .arg(isChar ? 1 : 0);
+    }
+    unsupported(QStringLiteral("CAST AS ") + t);
 }
 
 QString Printer::call(const Expr& e, const Scope* sc) {
@@ -1129,7 +1348,7 @@ QString Printer::call(const Expr& e, const Scope* sc) {
     if (e.over && !aggregates.contains(f) && !windows.contains(f))
         unsupported(f + QStringLiteral(" OVER (...)"));
     QString out;
-    if (aggregates.contains(f) && !e.over &&
+    if (aggregates.contains(f) && !e.over && nested_.empty() &&
         std::any_of(e.a.begin(), e.a.end(), [](const ExprP& x) { return hasCall(*x, false); }))
         unsupported(QStringLiteral("agregação aninhada (%1)").arg(exprText(e.tb, e.te)));
     if (aggregates.contains(f) || windows.contains(f)) {
@@ -1161,6 +1380,82 @@ QString Printer::call(const Expr& e, const Scope* sc) {
             out += QLatin1String(" OVER (") + w.join(QLatin1Char(' ')) + QLatin1Char(')');
         }
         return out;
+    }
+    if (f == QLatin1String("EXTRACT")) {
+        const Type t = e.a[0]->type;
+        const int field = e.s == QLatin1String("YEAR")    ? 0
+                          : e.s == QLatin1String("MONTH") ? 1
+                          : e.s == QLatin1String("DAY")   ? 2
+                                                          : -1;
+        static const QSet<QString> fields = {QStringLiteral("HOUR"),
+                                             QStringLiteral("MINUTE"),
+                                             QStringLiteral("SECOND"),
+                                             QStringLiteral("TIMEZONE_HOUR"),
+                                             QStringLiteral("TIMEZONE_MINUTE"),
+                                             QStringLiteral("TIMEZONE_REGION"),
+                                             QStringLiteral("TIMEZONE_ABBR")};
+        if (field < 0 && !fields.contains(e.s))
+            syntaxError(e.s);
+        // A DATE has only these three fields (the others are a TIMESTAMP's, which no value here is).
+        if (field < 0 || t == Type::Number)
+            throw DialectError(
+                QStringLiteral("ORA-30076: campo de extração inválido para a origem de extração (%1)")
+                    .arg(exprText(e.tb, e.te))
+                    .toStdString());
+        if (t == Type::Text)
+            unsupported(QStringLiteral("EXTRACT de um texto"));
+        return QLatin1String("ORA_EXTRACT(") + QString::number(field) + QLatin1String(", ") +
+               as(*e.a[0], sc, Type::Date) + QLatin1Char(')');
+    }
+    if (f == QLatin1String("CAST"))
+        return cast(e, sc);
+    if (f.startsWith(QLatin1String("REGEXP_"))) {
+        // Argument places: the pattern is the second, the match parameter where each function takes it.
+        const int matchAt = f == QLatin1String("REGEXP_LIKE")      ? 2
+                            : f == QLatin1String("REGEXP_SUBSTR")  ? 4
+                            : f == QLatin1String("REGEXP_INSTR")   ? 5
+                            : f == QLatin1String("REGEXP_REPLACE") ? 5
+                                                                   : -1;
+        if (matchAt < 0)
+            unsupported(QStringLiteral("função ") + f);
+        const int most = f == QLatin1String("REGEXP_LIKE")     ? 3
+                         : f == QLatin1String("REGEXP_SUBSTR") ? 6
+                         : f == QLatin1String("REGEXP_INSTR")  ? 7
+                                                               : 6;
+        need(2, most);
+        const Expr* pattern = literalArg(1);
+        const Expr* param = literalArg(matchAt);
+        if (pattern && (matchAt >= n || param)) {
+            const oracle::Regex r = oracle::compileRegex(
+                pattern->s, param ? param->s : QString(),
+                f == QLatin1String("REGEXP_LIKE") ? oracle::RegexUse::Test : oracle::RegexUse::Position);
+            if (!r.error.isEmpty())
+                throw DialectError(r.error.toStdString());
+        }
+        // Texts are the source, the pattern, REPLACE's replacement and the match parameter; the rest numbers.
+        QStringList v;
+        for (int i = 0; i < n; ++i) {
+            const bool text = i <= 1 || i == matchAt || (i == 2 && f == QLatin1String("REGEXP_REPLACE"));
+            v << as(*e.a[size_t(i)], sc, text ? Type::Text : Type::Number);
+        }
+        return QLatin1String("ORA_") + f + QLatin1Char('(') + v.join(QLatin1String(", ")) + QLatin1Char(')');
+    }
+    if (f == QLatin1String("MONTHS_BETWEEN")) {
+        need(2, 2);
+        return QLatin1String("ORA_MONTHS_BETWEEN(") + as(*e.a[0], sc, Type::Date) + QLatin1String(", ") +
+               as(*e.a[1], sc, Type::Date) + QLatin1Char(')');
+    }
+    if (f == QLatin1String("NEXT_DAY")) {
+        need(2, 2);
+        if (const Expr* d = literalArg(1); d && !oracle::weekdayOf(d->s))
+            throw DialectError(
+                QStringLiteral("ORA-01846: dia da semana inválido: %1").arg(quoteText(d->s)).toStdString());
+        return QLatin1String("ORA_NEXT_DAY(") + as(*e.a[0], sc, Type::Date) + QLatin1String(", ") +
+               as(*e.a[1], sc, Type::Text) + QLatin1Char(')');
+    }
+    if (f == QLatin1String("TRANSLATE")) {
+        need(3, 3);
+        return QLatin1String("ORA_TRANSLATE(") + asType(Type::Text) + QLatin1Char(')');
     }
     if (f == QLatin1String("NVL")) {
         need(2, 2); // the second value in the type of the first

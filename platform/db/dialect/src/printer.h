@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,11 @@ public:
     //! ORA-00920 unless e is a condition: a comparison, IN, LIKE, BETWEEN, IS NULL, EXISTS, or AND, OR and
     //! NOT of conditions.
     void condition(const ast::Expr& e) const;
+    //! ORA-00907 when e is a condition where a value is expected.
+    void value(const ast::Expr& e) const;
+    //! " COLLATE ORA_CHAR" when e and every one of others are CHAR (compared blank-padded), else empty;
+    //! refused by name when only some of others are.
+    QString charCollated(const ast::Expr& e, const std::vector<const ast::Expr*>& others);
     [[noreturn]] void inconsistent(ast::Type expected, ast::Type got, const ast::Expr& where) const;
     QString exP(const ast::Expr& e, const Scope* sc, int minPrec);
     QString tableName(const std::vector<ast::Part>& n);
@@ -74,12 +80,14 @@ public:
                           std::vector<const ast::Expr*>& where);
 
     QString call(const ast::Expr& e, const Scope* sc);
+    QString cast(const ast::Expr& e, const Scope* sc);
 
 private:
     const std::vector<ast::Token>& t_;
     QString dateFormat_;
     int binPrec_ = 7; // precedence of the arithmetic ex() printed last
     bool innerCalc_ = false;
+    std::map<const ast::Expr*, QString> nested_; // inner aggregates of nested ones, by their column
     QString firstAlias_; // the name the next select() gives its first column (a one-row subquery's value)
     QString blockAlias_; // the same, handed from select() to the first block's select list // the Bin ex()
                          // prints next is an operand of a number chain

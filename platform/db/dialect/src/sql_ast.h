@@ -17,6 +17,7 @@ using Type = ValueType;
 struct Column {
     QString name;
     Type type = Type::Unknown;
+    int charLen = 0; // > 0: CHAR of that many bytes (compared blank-padded); 0: VARCHAR2 or not a text
 };
 
 enum class Tk { Ident, QIdent, Str, Num, Param, Sym, End };
@@ -93,6 +94,12 @@ struct Expr {
     std::unique_ptr<Over> over;
     int tb = 0, te = 0;        // token span
     Type type = Type::Unknown; // set by the binder
+    int charLen = 0;           // set by the binder: > 0 for a CHAR value of that many bytes
+    // CAST(x AS castType(castP, castS)): -1 where not written; castChars for VARCHAR2(n CHAR)
+    QString castType;
+    int castP = -1, castS = -1;
+    bool castChars = false;
+    bool castHasScale = false;
 };
 
 struct FromItem {

@@ -2,10 +2,12 @@
 
 #include "decimal.h"
 #include "oracle_format.h"
+#include "oracle_regex.h"
 
 #include <corvanta/core/format.h>
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QString>
 
 #include <sqlite3.h>
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 
 namespace corvanta::db::dialect {
@@ -891,6 +894,401 @@ void oraAddMonths(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultText(ctx, storedDate({r.year(), r.month(), r.day(), a->hour, a->minute, a->second}));
 }
 
+// EXTRACT(YEAR|MONTH|DAY FROM date): the field as a number.
+void oraExtract(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto d = dateOf(argv[1]);
+    if (!d) {
+        sqlite3_result_error(ctx, "ORA-00932: inconsistent datatypes: expected DATE", -1);
+        return;
+    }
+    const int field = sqlite3_value_int(argv[0]);
+    sqlite3_result_int(ctx, field == 0 ? d->year : field == 1 ? d->month : d->day);
+}
+
+// CAST(x AS NUMBER(p, s)): x rounded half away from zero to s decimals; ORA-01438 when it needs more than
+// p - s digits before the decimal point.
+void oraCastNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    Decimal v;
+    if (!decimalArg(ctx, argv[0], v))
+        return;
+    const int p = sqlite3_value_int(argv[1]);
+    const int s = sqlite3_value_int(argv[2]);
+    if (v.exp < -s) {
+        const int k = -s - v.exp; // digits to drop
+        if (k > Decimal::kDigits) {
+            v = Decimal{};
+        } else {
+            unsigned __int128 f = 1;
+            for (int i = 0; i < k; ++i)
+                f *= 10;
+            unsigned __int128 q = v.coef / f;
+            if (v.coef % f >= f / 2)
+                ++q;
+            v.coef = q;
+            v.exp = -s;
+        }
+        if (v.coef == 0)
+            v.neg = false;
+    }
+    Decimal limit;
+    limit.coef = 1;
+    limit.exp = p - s;
+    Decimal mag = v;
+    mag.neg = false;
+    if (compare(mag, limit) >= 0) {
+        sqlite3_result_error(ctx, "ORA-01438: value larger than specified precision allowed for this column",
+                             -1);
+        return;
+    }
+    resultDecimal(ctx, v);
+}
+
+// CAST(x AS VARCHAR2(n) | CHAR(n)): a text longer than n is cut, as Oracle's CAST does; a number or a date
+// that does not fit is ORA-25137. CHAR pads with blanks to n. Lengths in bytes, or in characters.
+void oraCastText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString text = qtextOf(argv[0]);
+    const int n = sqlite3_value_int(argv[1]);
+    const bool chars = sqlite3_value_int(argv[2]) != 0;
+    const bool strict = sqlite3_value_int(argv[3]) != 0;
+    const bool pad = sqlite3_value_int(argv[4]) != 0;
+    auto length = [&](const QString& t) { return chars ? int(t.size()) : int(t.toUtf8().size()); };
+    QString out = text;
+    if (length(out) > n) {
+        if (strict) {
+            sqlite3_result_error(ctx, "ORA-25137: Data value out of range", -1);
+            return;
+        }
+        while (length(out) > n)
+            out.chop(1); // never half a character
+    }
+    if (pad)
+        out += QString(n - length(out), QLatin1Char(' '));
+    resultText(ctx, out);
+}
+
+// MONTHS_BETWEEN: whole months when both dates are the same day of the month or both the last day of one;
+// else the rest in days of a 31-day month, times of day included.
+void oraMonthsBetween(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto a = dateOf(argv[0]);
+    const auto b = dateOf(argv[1]);
+    if (!a || !b) {
+        sqlite3_result_error(ctx, "ORA-00932: inconsistent datatypes: expected DATE", -1);
+        return;
+    }
+    const long long months = (a->year - b->year) * 12LL + (a->month - b->month);
+    const bool lastA = a->day == QDate(a->year, a->month, 1).daysInMonth();
+    const bool lastB = b->day == QDate(b->year, b->month, 1).daysInMonth();
+    if (a->day == b->day || (lastA && lastB)) {
+        sqlite3_result_int64(ctx, months);
+        return;
+    }
+    constexpr long long kMonth = 31LL * 86400;
+    const long long seconds = months * kMonth + (a->day - b->day) * 86400LL + (a->hour - b->hour) * 3600LL +
+                              (a->minute - b->minute) * 60LL + (a->second - b->second);
+    bool inexact = false;
+    const Decimal r = quotient38(decimalOf(seconds), decimalOf(kMonth), &inexact);
+    resultDecimal(ctx, r, inexact);
+}
+
+// NEXT_DAY(date, day name in the session's language): the first such weekday after the date, same time.
+void oraNextDay(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto d = dateOf(argv[0]);
+    if (!d) {
+        sqlite3_result_error(ctx, "ORA-00932: inconsistent datatypes: expected DATE", -1);
+        return;
+    }
+    const std::optional<int> wd = weekdayOf(qtextOf(argv[1]));
+    if (!wd) {
+        const std::string msg =
+            "ORA-01846: not a valid day of the week: '" + qtextOf(argv[1]).left(60).toStdString() + "'";
+        sqlite3_result_error(ctx, msg.c_str(), -1);
+        return;
+    }
+    const QDate from(d->year, d->month, d->day);
+    int ahead = (*wd - from.dayOfWeek() + 7) % 7;
+    if (ahead == 0)
+        ahead = 7;
+    const QDate r = from.addDays(ahead);
+    if (r.year() > 9999) {
+        yearOutOfRange(ctx);
+        return;
+    }
+    resultText(ctx, storedDate({r.year(), r.month(), r.day(), d->hour, d->minute, d->second}));
+}
+
+// TRANSLATE(text, from, to): each character of `from` becomes the one at its place in `to`, or goes.
+void oraTranslate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString text = qtextOf(argv[0]), from = qtextOf(argv[1]), to = qtextOf(argv[2]);
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const qsizetype k = from.indexOf(c);
+        if (k < 0)
+            out += c;
+        else if (k < to.size())
+            out += to[k];
+    }
+    resultText(ctx, out);
+}
+
+// ---------------------------------------------------------------------------------------------- REGEXP_*
+
+// A compiled pattern with the match parameter it was compiled for.
+struct CachedRegex {
+    QString matchParam;
+    Regex regex;
+};
+
+void freeRegex(void* p) {
+    delete static_cast<CachedRegex*>(p);
+}
+
+// The pattern of argument `pat` with the match parameter of argument `param`, compiled once per statement
+// when the pattern is a constant: a new compilation is handed to SQLite at the end of the call, never
+// before (SQLite may free it at once).
+class RegexArg {
+public:
+    RegexArg(sqlite3_context* ctx, sqlite3_value** argv, int argc, int pat, int param, RegexUse use)
+        : ctx_(ctx), pat_(pat) {
+        if (pat >= argc) {
+            sqlite3_result_error(ctx, "ORA-00938: not enough arguments for function", -1);
+            return;
+        }
+        if (sqlite3_value_type(argv[pat]) == SQLITE_NULL) {
+            null = true;
+            return;
+        }
+        const QString mp =
+            param < argc && sqlite3_value_type(argv[param]) != SQLITE_NULL ? qtextOf(argv[param]) : QString();
+        if (auto* c = static_cast<const CachedRegex*>(sqlite3_get_auxdata(ctx, pat));
+            c && c->matchParam == mp) {
+            regex = &c->regex;
+            return;
+        }
+        fresh_.reset(new CachedRegex{mp, compileRegex(qtextOf(argv[pat]), mp, use)});
+        if (!fresh_->regex.error.isEmpty()) {
+            sqlite3_result_error(ctx, fresh_->regex.error.toStdString().c_str(), -1);
+            fresh_.reset();
+            return;
+        }
+        regex = &fresh_->regex;
+    }
+    ~RegexArg() {
+        if (fresh_)
+            sqlite3_set_auxdata(ctx_, pat_, fresh_.release(), freeRegex);
+    }
+    RegexArg(const RegexArg&) = delete;
+    RegexArg& operator=(const RegexArg&) = delete;
+
+    bool failed() const { return !regex && !null; }
+    const Regex* regex = nullptr;
+    bool null = false; // a null pattern
+
+private:
+    sqlite3_context* ctx_;
+    int pat_;
+    std::unique_ptr<CachedRegex> fresh_;
+};
+
+// An optional whole-number argument at least `min` (ORA-01428 otherwise); `def` when absent or null.
+bool intArg(sqlite3_context* ctx, sqlite3_value** argv, int argc, int i, long long def, long long min,
+            long long& out) {
+    out = def;
+    if (i >= argc || sqlite3_value_type(argv[i]) == SQLITE_NULL)
+        return true;
+    double x = 0;
+    if (!numberOf(argv[i], x)) {
+        invalidNumber(ctx, argv[i]);
+        return false;
+    }
+    x = std::trunc(x);
+    if (!(x >= double(min) && x < 1e15)) {
+        const std::string msg = "ORA-01428: argument '" + numberText(x) + "' is out of range";
+        sqlite3_result_error(ctx, msg.c_str(), -1);
+        return false;
+    }
+    out = static_cast<long long>(x);
+    return true;
+}
+
+// The n-th match (1-based) from character position pos (1-based); invalid when there is none.
+QRegularExpressionMatch nthMatch(const QRegularExpression& re, const QString& text, long long pos,
+                                 long long occurrence) {
+    if (pos > text.size())
+        return {};
+    auto it = re.globalMatch(text, qsizetype(pos - 1));
+    QRegularExpressionMatch m;
+    for (long long k = 0; k < occurrence; ++k) {
+        if (!it.hasNext())
+            return {};
+        m = it.next();
+    }
+    return m;
+}
+
+// REGEXP_LIKE(text, pattern [, match]) as 1 or 0 (null with a null argument).
+void oraRegexpLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const RegexArg ra(ctx, argv, argc, 1, 2, RegexUse::Test);
+    if (ra.failed())
+        return;
+    const Regex* r = ra.regex;
+    const bool null = ra.null;
+    if (null || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int(ctx, r->re.match(qtextOf(argv[0])).hasMatch() ? 1 : 0);
+}
+
+// REGEXP_SUBSTR(text, pattern [, position [, occurrence [, match [, group]]]]).
+void oraRegexpSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const RegexArg ra(ctx, argv, argc, 1, 4, RegexUse::Position);
+    if (ra.failed())
+        return;
+    const Regex* r = ra.regex;
+    const bool null = ra.null;
+    long long pos, occ, group;
+    if (!intArg(ctx, argv, argc, 2, 1, 1, pos) || !intArg(ctx, argv, argc, 3, 1, 1, occ) ||
+        !intArg(ctx, argv, argc, 5, 0, 0, group))
+        return;
+    if (group > 9) {
+        sqlite3_result_error(ctx, "ORA-01428: argument is out of range", -1);
+        return;
+    }
+    if (null || sqlite3_value_type(argv[0]) == SQLITE_NULL || group > r->groups) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QRegularExpressionMatch m = nthMatch(r->re, qtextOf(argv[0]), pos, occ);
+    if (!m.hasMatch()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, m.captured(int(group)));
+}
+
+// REGEXP_INSTR(text, pattern [, position [, occurrence [, return option [, match [, group]]]]]).
+void oraRegexpInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const RegexArg ra(ctx, argv, argc, 1, 5, RegexUse::Position);
+    if (ra.failed())
+        return;
+    const Regex* r = ra.regex;
+    const bool null = ra.null;
+    long long pos, occ, after, group;
+    if (!intArg(ctx, argv, argc, 2, 1, 1, pos) || !intArg(ctx, argv, argc, 3, 1, 1, occ) ||
+        !intArg(ctx, argv, argc, 4, 0, 0, after) || !intArg(ctx, argv, argc, 6, 0, 0, group))
+        return;
+    if (after > 1 || group > 9) {
+        sqlite3_result_error(ctx, "ORA-01428: argument is out of range", -1);
+        return;
+    }
+    if (null || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QRegularExpressionMatch m = nthMatch(r->re, qtextOf(argv[0]), pos, occ);
+    if (!m.hasMatch() || group > r->groups || m.capturedStart(int(group)) < 0) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    sqlite3_result_int64(ctx, 1 + (after ? m.capturedEnd(int(group)) : m.capturedStart(int(group))));
+}
+
+// REGEXP_REPLACE(text, pattern [, replacement [, position [, occurrence [, match]]]]); \1 to \9 in the
+// replacement stand for the groups; occurrence 0 replaces every match.
+void oraRegexpReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const RegexArg ra(ctx, argv, argc, 1, 5, RegexUse::Position);
+    if (ra.failed())
+        return;
+    const Regex* r = ra.regex;
+    const bool null = ra.null;
+    long long pos, occ;
+    if (!intArg(ctx, argv, argc, 3, 1, 1, pos) || !intArg(ctx, argv, argc, 4, 0, 0, occ))
+        return;
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString text = qtextOf(argv[0]);
+    if (null) { // a null pattern changes nothing
+        resultText(ctx, text);
+        return;
+    }
+    const QString repl =
+        argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL ? qtextOf(argv[2]) : QString();
+    for (qsizetype i = 0; i + 1 < repl.size(); ++i)
+        if (repl[i] == QLatin1Char('\\') && !(repl[i + 1].isDigit() && repl[i + 1] != QLatin1Char('0'))) {
+            sqlite3_result_error(ctx,
+                                 "Construção SQL não suportada na base embutida: '\\' sem número de grupo "
+                                 "no texto de substituição de REGEXP_REPLACE",
+                                 -1);
+            return;
+        }
+    QString out;
+    qsizetype done = 0;
+    long long k = 0;
+    if (pos <= text.size()) {
+        auto it = r->re.globalMatch(text, qsizetype(pos - 1));
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            ++k;
+            if (occ != 0 && k != occ)
+                continue;
+            out += text.mid(done, m.capturedStart() - done);
+            for (qsizetype i = 0; i < repl.size(); ++i) {
+                if (repl[i] == QLatin1Char('\\') && i + 1 < repl.size()) {
+                    out += m.captured(repl[++i].digitValue());
+                    continue;
+                }
+                out += repl[i];
+            }
+            done = m.capturedEnd();
+            if (occ != 0)
+                break;
+        }
+    }
+    out += text.mid(done);
+    resultText(ctx, out);
+}
+
+// Oracle's blank-padded comparison of two CHAR values: the shorter is taken as padded with blanks.
+int charCollation(void*, int na, const void* a, int nb, const void* b) {
+    const auto* x = static_cast<const unsigned char*>(a);
+    const auto* y = static_cast<const unsigned char*>(b);
+    const int n = std::max(na, nb);
+    for (int i = 0; i < n; ++i) {
+        const unsigned char cx = i < na ? x[i] : ' ';
+        const unsigned char cy = i < nb ? y[i] : ' ';
+        if (cx != cy)
+            return cx < cy ? -1 : 1;
+    }
+    return 0;
+}
+
 void oraSetRole(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const std::string msg = "role '" + qtextOf(argv[0]).toStdString() + "' does not exist";
     sqlite3_result_error(ctx, msg.c_str(), -1);
@@ -952,6 +1350,16 @@ void registerSqliteFunctions(sqlite3* db, std::function<QString()> userName) {
         {"ORA_CEIL", 1, oraFloorCeil<false>},
         {"ORA_INSTR", 3, oraInstr},
         {"ORA_INSTR", 4, oraInstr},
+        {"ORA_EXTRACT", 2, oraExtract},
+        {"ORA_CAST_NUMBER", 3, oraCastNumber},
+        {"ORA_CAST_TEXT", 5, oraCastText},
+        {"ORA_MONTHS_BETWEEN", 2, oraMonthsBetween},
+        {"ORA_NEXT_DAY", 2, oraNextDay},
+        {"ORA_TRANSLATE", 3, oraTranslate},
+        {"ORA_REGEXP_LIKE", -1, oraRegexpLike},
+        {"ORA_REGEXP_SUBSTR", -1, oraRegexpSubstr},
+        {"ORA_REGEXP_INSTR", -1, oraRegexpInstr},
+        {"ORA_REGEXP_REPLACE", -1, oraRegexpReplace},
     };
     for (const Fn& f : deterministic)
         sqlite3_create_function_v2(db, f.name, f.nArg, det, nullptr, f.fn, nullptr, nullptr, nullptr);
@@ -960,13 +1368,14 @@ void registerSqliteFunctions(sqlite3* db, std::function<QString()> userName) {
                                    sumInverse, nullptr);
     sqlite3_create_window_function(db, "ORA_AVG", 1, det, nullptr, sumStep, sumValue<true>, sumValue<true>,
                                    sumInverse, nullptr);
-    sqlite3_create_function_v2(db, "ORA_SYSDATE", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, oraSysdate,
-                               nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ORA_USER", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS,
-                               new std::function<QString()>(std::move(userName)), oraUser, nullptr, nullptr,
-                               destroyUserName);
+    // SYSDATE and USER are one value for the whole of a statement, as in Oracle: "deterministic" lets SQLite
+    // compute them once per run of a statement instead of once per row.
+    sqlite3_create_function_v2(db, "ORA_SYSDATE", 0, det, nullptr, oraSysdate, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_USER", 0, det, new std::function<QString()>(std::move(userName)),
+                               oraUser, nullptr, nullptr, destroyUserName);
     sqlite3_create_function_v2(db, "ORA_SET_ROLE", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, oraSetRole,
                                nullptr, nullptr, nullptr);
+    sqlite3_create_collation_v2(db, "ORA_CHAR", SQLITE_UTF8, nullptr, charCollation, nullptr);
     // Oracle's LIKE tells upper from lower case, and a double-quoted name never falls back to a text
     // literal: a misspelt quoted column must fail as on the server, not compare with a constant.
     sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);

@@ -174,6 +174,8 @@ private:
         ExprP e = p_.expr();
         if (isCondition)
             pr_.condition(*e);
+        else
+            pr_.value(*e);
         bd_.expr(*e, sc);
         return pr_.as(*e, sc, to);
     }
