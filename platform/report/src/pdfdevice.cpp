@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QPageSize>
 
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
@@ -208,7 +209,6 @@ void PdfDevice::Writer::drawText(const Primitive& p, const QSizeF& page) {
 
 void PdfDevice::Writer::paint(const Page& page) {
     const QSizeF size = page.size;
-    cairo_pdf_surface_set_size(surface, size.width() * ptPerMm, size.height() * ptPerMm);
     cairo_save(cr);
     cairo_scale(cr, ptPerMm, ptPerMm);
     colorSet = false;
@@ -280,9 +280,13 @@ void PdfDevice::beginDocument(const PageSetup& setup) {
     if (!w_->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw OutputFileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
                                   .arg(fileName_, w_->file.errorString()));
-    const QSizeF size = setup.pageSize();
-    w_->surface = cairo_pdf_surface_create_for_stream(Writer::write, w_.get(), size.width() * ptPerMm,
-                                                      size.height() * ptPerMm);
+    // The paper in whole points, a standard size when it is one within a printer's tolerance (a definition's
+    // 297.13 x 210.08 mm is A4), as print dialogs and other PDF writers name it.
+    const QSize paper =
+        QPageSize(QSizeF(setup.paperWidth, setup.paperHeight), QPageSize::Millimeter).sizePoints();
+    const QSize points = setup.orientation == PageSetup::Orientation::Landscape ? paper.transposed() : paper;
+    w_->surface =
+        cairo_pdf_surface_create_for_stream(Writer::write, w_.get(), points.width(), points.height());
     if (!title_.isEmpty())
         cairo_pdf_surface_set_metadata(w_->surface, CAIRO_PDF_METADATA_TITLE, title_.toUtf8().constData());
     cairo_pdf_surface_set_metadata(w_->surface, CAIRO_PDF_METADATA_CREATOR, "Corvanta");
