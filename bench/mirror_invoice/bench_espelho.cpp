@@ -3,7 +3,7 @@
 // or output. Arguments choose what runs: none, text, ESC/P, PDF, layouts (default: all).
 //
 // Prints pages per second and bytes per ESC/P page for each device, and the ratio of the export's time
-// to the time of its queries alone (goal: at most 1.25 for the text and ESC/P devices).
+// to the time of its queries alone, by the clock and by processor time, each with its goal.
 
 #include <demo_database.h>
 #include <espelho_command.h>
@@ -23,6 +23,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <functional>
 
@@ -32,6 +34,13 @@ namespace {
 
 constexpr int kNotas = 1000;
 constexpr int kPrimeiraNota = 900001;
+
+// Processor seconds of this process: unlike the wall clock, not stretched when other work shares the machine.
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 void exec(sqlite3* db, const QString& sql) {
     char* erro = nullptr;
@@ -105,7 +114,7 @@ void abre(db::Query& q, const QString& nome, const core::Variant& valor) {
 }
 
 // The statements of a Morvine run, their rows read column by column, and nothing printed.
-double soConsultas(const QString& path) {
+double soConsultas(const QString& path, double* cpu) {
     auto conn = host::openDemo(path);
     db::Database alias(QStringLiteral("Bench"));
     alias.attach(conn.get());
@@ -118,6 +127,7 @@ double soConsultas(const QString& path) {
     db::Query ajuda(QStringLiteral("Bench"));
     QElapsedTimer t;
     t.start();
+    const double cpu0 = cpuSeconds();
     ajuda.setSql(QStringLiteral("SELECT calculo_faturamento FROM QUENO.CONFIG_QUENO"));
     ajuda.open();
     F.Q_Imprime_Nota.setSql(F.SQL_Imprime_Nota);
@@ -160,6 +170,7 @@ double soConsultas(const QString& path) {
             leLinha(F.Q_Resumo);
     }
     const double s = t.nsecsElapsed() / 1e9;
+    *cpu = cpuSeconds() - cpu0;
     sel.setSql(QStringLiteral("DELETE FROM QUENO.CLAUSULA_IN"));
     sel.execSql();
     return s;
@@ -167,6 +178,7 @@ double soConsultas(const QString& path) {
 
 struct Medida {
     double segundos = 0;
+    double cpu = 0;
     int paginas = 0;
 };
 
@@ -181,14 +193,17 @@ Medida exporta(const QString& path, const std::function<std::shared_ptr<textprin
         pedido.notas << QString::number(kPrimeiraNota + i);
     Medida m;
     QElapsedTimer t;
+    double cpu0 = 0;
     host::imprimeEspelho(
         pedido,
         [&](host::FormaEspelhoNotaSaida& forma) {
             forma.RDprint.setPrintDevice(dispositivo());
             t.start();
+            cpu0 = cpuSeconds();
         },
         [&](host::FormaEspelhoNotaSaida& forma) {
             m.segundos = t.nsecsElapsed() / 1e9;
+            m.cpu = cpuSeconds() - cpu0;
             m.paginas = int(forma.RDprint.document().pages.size());
         });
     return m;
@@ -214,10 +229,14 @@ int main(int argc, char** argv) {
                     .toLocal8Bit());
 
     double consultas = 1e9;
-    for (int i = 0; i < 3; ++i)
-        consultas = std::min(consultas, soConsultas(path));
+    double consultasCpu = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        double cpu = 0;
+        consultas = std::min(consultas, soConsultas(path, &cpu));
+        consultasCpu = std::min(consultasCpu, cpu);
+    }
     std::printf("mirror invoices: %d invoices of 10 items, Morvine layout\n", kNotas);
-    std::printf("  queries alone               %8.3f s\n", consultas);
+    std::printf("  queries alone               %8.3f s (processor %.3f s)\n", consultas, consultasCpu);
 
     const QString texto = dir.filePath(QStringLiteral("espelho.txt"));
     const QString escp = dir.filePath(QStringLiteral("espelho.prn"));
@@ -241,16 +260,19 @@ int main(int argc, char** argv) {
             continue;
         Medida melhor;
         melhor.segundos = 1e9;
-        for (int i = 0; i < (QByteArray(c.nome) == "PDF" ? 1 : 3); ++i) {
+        for (int i = 0; i < 3; ++i) {
             const Medida m = exporta(path, c.dispositivo);
             if (m.segundos < melhor.segundos)
                 melhor = m;
         }
         const qint64 bytes = c.arquivo.isEmpty() ? 0 : QFileInfo(c.arquivo).size();
+        const char* meta = QByteArray(c.nome) == "PDF" ? "2" : QByteArray(c.nome) == "ESC/P" ? "1.5" : "1.25";
         std::printf(
-            "  export to %-6s %5d pages %8.3f s  %7.1f pages/s  ratio to queries %5.2f  %8.0f bytes/page\n",
+            "  export to %-6s %5d pages %8.3f s  %7.1f pages/s  ratio to queries %5.2f  %8.0f bytes/page; "
+            "processor %.3f s, ratio %5.2f (goal: at most %s)\n",
             c.nome, melhor.paginas, melhor.segundos, melhor.paginas / melhor.segundos,
-            melhor.segundos / consultas, double(bytes) / std::max(melhor.paginas, 1));
+            melhor.segundos / consultas, double(bytes) / std::max(melhor.paginas, 1), melhor.cpu,
+            melhor.cpu / consultasCpu, meta);
     }
     // Every layout through the text device; the queries alone are Morvine's, a close measure for all.
     if (escolhidos.isEmpty() || escolhidos.contains(QStringLiteral("layouts"))) {
@@ -264,9 +286,11 @@ int main(int argc, char** argv) {
                 if (m.segundos < melhor.segundos)
                     melhor = m;
             }
-            std::printf("  %-8s to text   %5d pages %8.3f s  %7.1f pages/s  ratio to queries %5.2f\n", layout,
-                        melhor.paginas, melhor.segundos, melhor.paginas / melhor.segundos,
-                        melhor.segundos / consultas);
+            std::printf(
+                "  %-8s to text   %5d pages %8.3f s  %7.1f pages/s  ratio to queries %5.2f; processor "
+                "%.3f s, ratio %5.2f (goal: at most 1.25)\n",
+                layout, melhor.paginas, melhor.segundos, melhor.paginas / melhor.segundos,
+                melhor.segundos / consultas, melhor.cpu, melhor.cpu / consultasCpu);
         }
     }
     // The devices' own work on the job the export placed, without the database or the file.

@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
     else
         std::printf(
             "LibreOffice headless, same rows to PDF: %.2f s, processor %.2f s; ours is %.1f times as fast by "
-            "the clock, %.1f by processor time (goal: 2)\n",
+            "the clock, %.1f by processor time (goal: 3)\n",
             loSegundos, loCpu, loSegundos / soPdf, loCpu / soPdfCpu);
 
     // The preview's first page, small against large.

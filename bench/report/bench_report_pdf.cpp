@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
         else
             std::printf("LibreOffice headless, same rows to PDF: %.2f s, processor %.2f s; ours is %.1f "
                         "times as fast "
-                        "by the clock, %.1f by processor time (goal: 2)\n",
+                        "by the clock, %.1f by processor time (goal: 4, and 800 pages/s)\n",
                         lo, loCpu, lo / pdfSeconds, loCpu / pdfCpu);
     }
     return 0;

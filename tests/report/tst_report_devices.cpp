@@ -1,3 +1,4 @@
+#include "../pdf_text.h"
 #include "fixtures.h"
 
 #include <corvanta/report/device.h>
@@ -54,10 +55,6 @@ int pdfPages(const QString& file) {
     const auto m =
         QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {file}));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-QString pdfText(const QString& file) {
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
 }
 
 } // namespace
@@ -132,17 +129,14 @@ void TestReportDevices::pdfFileReadsBack() {
     // The second page starts with its own page number after a form feed.
     QCOMPARE(text.count(QLatin1Char('\f')), 2);
 
-    // Arial is served by the metric-compatible Liberation Sans, and every font is embedded.
+    // Arial is served by the metric-compatible Liberation Sans, and every font is embedded as a subset.
     const QStringList fonts =
         run(QStringLiteral("pdffonts"), {file}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
-    QVERIFY(!fonts.isEmpty());
-    bool liberation = false;
-    for (const QString& line : fonts) {
-        liberation = liberation || line.contains(QLatin1String("LiberationSans"));
-        const QStringList cols = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        // name type [type] encoding emb sub uni object ID: "emb" is the fifth column from the end
-        QVERIFY2(cols.size() >= 7 && cols.at(cols.size() - 5) == QLatin1String("yes"), qPrintable(line));
-    }
+    const bool liberation = fonts.join(QLatin1Char('\n')).contains(QLatin1String("LiberationSans"));
+    const QStringList notSubsets = pdfFontsNotEmbeddedAsSubsets(file);
+    QVERIFY2(notSubsets.isEmpty(), qPrintable(notSubsets.join(QLatin1Char('\n'))));
+    if (!QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
+        QCOMPARE(pdfStructureFaults(file), QString());
     QVERIFY2(liberation, qPrintable(fonts.join(QLatin1Char('\n'))));
 }
 

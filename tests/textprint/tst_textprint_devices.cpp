@@ -1,3 +1,4 @@
+#include "../pdf_text.h"
 #include "escpdecoder.h"
 
 #include <corvanta/textprint/device.h>
@@ -489,6 +490,14 @@ void TestTextPrintDevices::pdfWrittenAndReadable() {
     QVERIFY2(qAbs(ten.left() - 360) < 3, qPrintable(QString::number(ten.left())));
     QVERIFY2(qAbs(ten.width() - 72) < 5, qPrintable(QString::number(ten.width())));
     QVERIFY(!pdfWord(html, QStringLiteral("INSCRIÇÃO")).isNull());
+    // The text copies as placed, and the file is sound with its fonts embedded as subsets.
+    const QString text = pdfText(path);
+    QVERIFY2(text.contains(QStringLiteral("INSCRIÇÃO")) && text.contains(QStringLiteral("PRIMEIRA")),
+             qPrintable(text));
+    const QStringList notSubsets = pdfFontsNotEmbeddedAsSubsets(path);
+    QVERIFY2(notSubsets.isEmpty(), qPrintable(notSubsets.join(QLatin1Char('\n'))));
+    if (!QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
+        QCOMPARE(pdfStructureFaults(path), QString());
 }
 
 void TestTextPrintDevices::pdfPageLeavesRoomForTextPastTheLastColumn() {

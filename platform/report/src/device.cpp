@@ -2,11 +2,7 @@
 
 #include <corvanta/report/error.h>
 
-#include <corvanta/core/outputfile.h>
-
-#include <QFile>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 
 namespace corvanta::report {
@@ -59,59 +55,6 @@ void PaintDevicePageSink::addPage(Page&& page) {
 void PaintDevicePageSink::endDocument() {
     if (painter_ && painter_->isActive())
         painter_->end();
-}
-
-// QPdfWriter reports no failure of its file: the document goes to the output's temporary file, whose
-// errors are checked at the end, and takes the target's place only then.
-struct PdfDevice::Writer {
-    explicit Writer(const QString& fileName) : out(fileName), file(out.temporaryPath()), writer(&file) {}
-    core::OutputFile out;
-    QFile file;
-    QPdfWriter writer;
-};
-
-PdfDevice::PdfDevice(const QString& fileName, const QString& title) : fileName_(fileName), title_(title) {
-    if (fileName.isEmpty())
-        throw ReportError(QStringLiteral("Não foi informado o arquivo PDF"));
-}
-
-PdfDevice::~PdfDevice() {
-    // A run that failed part-way is still painting on the writer, which goes with this object.
-    endPainting();
-}
-
-void PdfDevice::beginDocument(const PageSetup& setup) {
-    // A path that cannot be written is found out before drawing a page.
-    try {
-        w_ = std::make_unique<Writer>(fileName_);
-    } catch (const core::FileError& e) {
-        throw OutputFileError(QString::fromUtf8(e.what()));
-    }
-    if (!w_->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw OutputFileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                                  .arg(fileName_, w_->file.errorString()));
-    w_->writer.setResolution(1200);
-    w_->writer.setTitle(title_);
-    w_->writer.setCreator(QStringLiteral("Corvanta"));
-    w_->writer.setPageLayout(pageLayoutOf(setup));
-    beginPainting(w_->writer, 1200, fileName_);
-}
-
-void PdfDevice::endDocument() {
-    PaintDevicePageSink::endDocument();
-    if (!w_)
-        return;
-    const bool gravado = w_->file.flush() && w_->file.error() == QFileDevice::NoError;
-    const QString motivo = w_->file.errorString();
-    w_->file.close();
-    if (!gravado)
-        throw OutputFileError(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName_, motivo));
-    try {
-        w_->out.commit();
-    } catch (const core::FileError& e) {
-        throw OutputFileError(QString::fromUtf8(e.what()));
-    }
 }
 
 void PrinterDevice::beginDocument(const PageSetup& setup) {

@@ -3,13 +3,9 @@
 #include "paint_p.h"
 #include "runs_p.h"
 
-#include <corvanta/core/outputfile.h>
-
-#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -86,37 +82,6 @@ QTransform formOnPaper(const QSizeF& formPixels, const QRectF& paperPixels, cons
 }
 
 } // namespace detail
-
-PdfDevice::PdfDevice(QString path) : path_(std::move(path)) {}
-
-void PdfDevice::output(const Document& doc) {
-    // QPdfWriter reports no failure of its file: the document is made in memory and written checked.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(600);
-        writer.setTitle(doc.setup.jobTitle);
-        writer.setCreator(QStringLiteral("Corvanta"));
-        const QSizeF form = detail::formSizeInches(doc);
-        writer.setPageLayout(detail::formPageLayout(form));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw TextPrintError(QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\".").arg(path_));
-        for (int i = 0; i < doc.pages.size(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            detail::paintPage(painter, doc, i, writer.resolution(), writer.resolution(), form.width());
-        }
-        if (!painter.end())
-            throw TextPrintError(QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\".").arg(path_));
-    }
-    try {
-        core::OutputFile::write(path_, buffer.data());
-    } catch (const core::FileError& e) {
-        throw TextPrintError(QString::fromUtf8(e.what()));
-    }
-}
 
 PrinterDevice::PrinterDevice(QString printerName) : printerName_(std::move(printerName)) {}
 

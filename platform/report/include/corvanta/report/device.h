@@ -44,14 +44,17 @@ private:
     int to_ = 0;
 };
 
-//! The "PDFFile" device: writes a PDF file with its fonts embedded.
-class PdfDevice : public PaintDevicePageSink {
+//! The "PDFFile" device: writes a PDF file with its fonts embedded as subsets and its text searchable,
+//! page by page as the pages come; the file takes its name's place only once complete.
+class PdfDevice : public PageSink {
 public:
     //! Throws ReportError on an empty file name, OutputFileError for a file that cannot be written (at
     //! beginDocument).
     explicit PdfDevice(const QString& fileName, const QString& title = {});
     ~PdfDevice() override;
     void beginDocument(const PageSetup& setup) override;
+    //! Throws OutputFileError when the file cannot take the page.
+    void addPage(Page&& page) override;
     //! Writes the file; throws OutputFileError with the system's reason when it cannot (no file is left).
     void endDocument() override;
 
