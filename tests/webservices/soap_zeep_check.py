@@ -2,18 +2,21 @@
 """Checks our SOAP runtime against zeep, a SOAP stack that is not ours.
 
 1. zeep loads the WSDL we export for each of the four interfaces.
-2. For every operation and value variant, zeep builds the request from the same values (read from our
-   envelope by element name only, so order, namespaces, item names and nil handling are zeep's) and the two
-   envelopes must be equal as namespace-aware trees; our request must also validate against the WSDL's
-   schemas (lxml).
+2. For every operation and value variant, and for the envelopes that send every member of every enumeration
+   the requests reach, zeep builds the request from the same values (read from our envelope by element name
+   only, so order, namespaces, item names and nil handling are zeep's) and the two envelopes must be equal
+   as namespace-aware trees; our request must also validate against the WSDL's schemas (lxml).
 3. A loopback server on 127.0.0.1 (port 0) checks SOAPAction and validates every request, answers every
-   operation with WCF-shaped data (a:/i: prefixes, nil members, omitted members, unknown members); our
-   decoded results, serialised again, must equal what it sent, the unknown members left out.
+   operation with WCF-shaped data (a:/i: prefixes, nil members, omitted members, unknown members), and
+   answers again until every member of every enumeration the answers reach was sent; our decoded results,
+   serialised again, must equal what it sent, the unknown members left out.
 4. Bad answers and bad peers: each must make `corvanta-host soap call` exit 1 with a message that says why.
 
 usage: soap_zeep_check.py SOAP_PROBE CORVANTA_HOST
 """
+import collections
 import copy
+import glob
 import http.server
 import os
 import shutil
@@ -110,6 +113,7 @@ class Service:
         self.tns = self.doc.getroot().get("targetNamespace")
         self.enums = {}
         self.enum_seen = {}
+        self.enum_answered = {}
         schemas = self.doc.getroot().findall("{%s}types/{%s}schema" % (WSDL, XS))
         files = {}
         for i, schema in enumerate(schemas):
@@ -131,6 +135,44 @@ class Service:
         self.actions = {}
         for op in self.doc.getroot().iter("{%s}operation" % "http://schemas.xmlsoap.org/wsdl/soap/"):
             self.actions[op.getparent().get("name")] = op.get("soapAction")
+        self.request_enums = self.enum_paths(lambda op: op.input.body.type)
+        self.answer_enums = self.enum_paths(lambda op: op.output.body.type)
+        # The answers beyond an operation's first: each sends every member of some enumerations.
+        self.sweeps = collections.defaultdict(list)
+        singles = collections.defaultdict(list)
+        for qname, (op_name, path, through_array) in sorted(self.answer_enums.items()):
+            if through_array:
+                self.sweeps[op_name].append([(path, qname, None)])
+            else:
+                singles[op_name].append((path, qname))
+        for op_name, paths in sorted(singles.items()):
+            rounds = max(len(self.enums[q]) for _, q in paths)
+            for m in range(rounds):
+                self.sweeps[op_name].append([(p, q, m) for p, q in paths if m < len(self.enums[q])])
+
+    def enum_paths(self, body_type):
+        """The shortest way from an operation's message to each enumeration it reaches, preferring one through
+        a repeated element: {enumeration: (operation, ((name, element), ...), through a repeated one)}."""
+        best = {}
+        visited = set()
+        queue = collections.deque((op_name, body_type(op), (), False)
+                                  for op_name, op in self.binding._operations.items())
+        while queue:
+            op_name, xsd_type, path, many = queue.popleft()
+            key = (xsd_type.qname or id(xsd_type), many)  # the wrappers' types have no name
+            if key in visited:
+                continue
+            visited.add(key)
+            for name, el in xsd_type.elements:
+                step = path + ((name, el),)
+                repeated = many or el.max_occurs != 1
+                qname = str(el.type.qname) if el.type.qname else ""
+                if qname in self.enums:
+                    if qname not in best or (repeated and not best[qname][2]):
+                        best[qname] = (op_name, step, repeated)
+                elif isinstance(el.type, ComplexType):
+                    queue.append((op_name, el.type, step, repeated))
+        return best
 
     def validate(self, element):
         """lxml's schema check; libxml2 takes no xs:decimal of more than 24 digits, which XML Schema allows,
@@ -179,7 +221,8 @@ class Service:
         return self.client.create_message(self.client.service, op_name, **kwargs)
 
     # -- WCF-shaped answers --
-    def answer(self, op_name, counter):
+    def answer(self, op_name, counter, call=0):
+        """The answer to the call-th call of an operation: WCF-shaped data, then the enumeration sweeps."""
         op = self.operation(op_name)
         env = etree.Element("{%s}Envelope" % ENV, nsmap={"s": ENV})
         body = etree.SubElement(env, "{%s}Body" % ENV)
@@ -187,7 +230,13 @@ class Service:
         (result_name, result_el), = op.output.body.type.elements
         ns = etree.QName(result_el.type.qname).namespace
         result = etree.SubElement(response, result_el.qname, nsmap={"a": ns, "i": XSI})
-        self.fill(result, result_el.type, 0, counter, ["a"])
+        if 0 < call <= len(self.sweeps[op_name]):
+            spec = {}
+            for path, qname, member in self.sweeps[op_name][call - 1]:
+                self.add_path(spec, path[1:], self.enums[qname], member)
+            self.emit(result, result_el.type, spec, ["a"])
+        else:
+            self.fill(result, result_el.type, 0, counter, ["a"])
         expected = copy.deepcopy(result)
         for unknown in expected.iter("{*}" + UNKNOWN):
             unknown.getparent().remove(unknown)
@@ -225,6 +274,7 @@ class Service:
         if qname in self.enums:
             values = self.enums[qname]
             node.text = values[n % len(values)]
+            self.enum_answered.setdefault(qname, set()).add(node.text)
             return
         name = etree.QName(qname).localname if qname else "string"
         if type(xsd_type) is AnyType or name == "anyType":
@@ -247,6 +297,38 @@ class Service:
             "base64Binary": "AAE=",
         }.get(name, "x%d" % n)
 
+    @staticmethod
+    def add_path(spec, path, values, member):
+        """Adds to spec (element name: text, spec or list of items) the way down path to values[member], or
+        (member None) to every value in turn, one per item of the first repeated element on the way."""
+        (name, el), rest = path[0], path[1:]
+        if el.max_occurs == 1:
+            if not rest:
+                spec[name] = values[member]
+            else:
+                Service.add_path(spec.setdefault(name, {}), rest, values, member)
+            return
+        items = spec.setdefault(name, [])
+        for m in (range(len(values)) if member is None else [member]):
+            if not rest:
+                items.append(values[m])
+            else:
+                items.append({})
+                Service.add_path(items[-1], rest, values, m)
+
+    def emit(self, node, xsd_type, spec, letters):
+        for name, el in xsd_type.elements:
+            if name not in spec:
+                continue
+            value = spec[name]
+            for item in value if isinstance(value, list) else [value]:
+                child = self.child(node, el.qname, letters)
+                if isinstance(item, dict):
+                    self.emit(child, el.type, item, letters)
+                else:
+                    child.text = item
+                    self.enum_answered.setdefault(str(el.type.qname), set()).add(item)
+
     def child(self, node, qname, letters):
         ns = etree.QName(qname).namespace
         if ns in node.nsmap.values():
@@ -263,24 +345,43 @@ def counter_from(start):
         n += 1
 
 
+def coverage(services, reached, sent):
+    """(members sent, members reached) over the four bindings, and the first few members never sent."""
+    total = covered = 0
+    missing = []
+    for name in INTERFACES:
+        service = services[name]
+        for qname in getattr(service, reached):
+            values = set(service.enums[qname])
+            got = values & getattr(service, sent).get(qname, set())
+            total += len(values)
+            covered += len(got)
+            missing += ["%s %s %s" % (name, etree.QName(qname).localname, v) for v in sorted(values - got)]
+    return covered, total, missing
+
+
 def check_envelopes(services, workdir):
     out = os.path.join(workdir, "envelopes")
     compared = 0
     for name in INTERFACES:
         service = services[name]
         for op_name in service.binding._operations:
-            for variant in range(3):
-                base = os.path.join(out, "%s.%s.v%d" % (name, op_name, variant))
+            variants = sorted(os.path.basename(p)[len(name) + len(op_name) + 2:-4]
+                              for p in glob.glob(os.path.join(out, "%s.%s.*.xml" % (name, op_name))))
+            if not {"v0", "v1", "v2"} <= set(variants):
+                fail("%s.%s: envelopes %s" % (name, op_name, variants))
+            for variant in variants:
+                base = os.path.join(out, "%s.%s.%s" % (name, op_name, variant))
                 ours = etree.parse(base + ".xml").getroot()
                 ours_child = elements(elements(ours)[0])[0]
                 theirs = service.zeep_envelope(op_name, ours_child)
                 theirs_child = elements(theirs.find("{%s}Body" % ENV))[0]
                 diff = compare(ours_child, theirs_child)
                 if diff:
-                    fail("%s.%s v%d: our envelope differs from zeep's: %s" % (name, op_name, variant, diff))
+                    fail("%s.%s %s: our envelope differs from zeep's: %s" % (name, op_name, variant, diff))
                 if not service.validate(ours_child):
-                    fail("%s.%s v%d: invalid against the WSDL: %s" % (name, op_name, variant,
-                                                                     service.schema.error_log.last_error))
+                    fail("%s.%s %s: invalid against the WSDL: %s" % (name, op_name, variant,
+                                                                    service.schema.error_log.last_error))
                 with open(base + ".action") as f:
                     if f.read() != service.actions[op_name]:
                         fail("%s.%s: SOAPAction differs from the WSDL's" % (name, op_name))
@@ -288,9 +389,10 @@ def check_envelopes(services, workdir):
                     fail("%s.%s: not a SOAP 1.1 envelope" % (name, op_name))
                 compared += 1
     print("envelopes compared with zeep: %d" % compared)
-    members = sum(len(v) for s in services.values() for v in s.enums.values())
-    sent = sum(len(v & set(s.enums[k])) for s in services.values() for k, v in s.enum_seen.items())
-    print("enumeration members sent (per binding): %d of %d" % (sent, members))
+    sent, reached, missing = coverage(services, "request_enums", "enum_seen")
+    print("enumeration members sent in requests (per binding): %d of the %d they reach" % (sent, reached))
+    if missing:
+        fail("%d enumeration members never sent in a request: %s" % (len(missing), ", ".join(missing[:10])))
     return compared
 
 
@@ -298,6 +400,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     services = {}
     sent = {}
+    calls = collections.Counter()
     counter = counter_from(1)
     lock = threading.Lock()
 
@@ -332,8 +435,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             fail("%s.%s: request invalid: %s" % (service.name, op_name, service.schema.error_log.last_error))
         try:
             with self.lock:
-                answer, expected = service.answer(op_name, self.counter)
-                self.sent["%s.%s" % (service.name, op_name)] = expected
+                key = "%s.%s" % (service.name, op_name)
+                call = self.calls[key]
+                self.calls[key] += 1
+                answer, expected = service.answer(op_name, self.counter, call)
+                self.sent["%s.k%d" % (key, call)] = expected
         except Exception as e:  # a fault of this script, reported as such
             fail("%s.%s: the server could not answer: %r" % (service.name, op_name, e))
             self.reply(500, b"", "text/plain")
@@ -481,7 +587,12 @@ def main():
         port = server.server_address[1]
 
         results = os.path.join(workdir, "results")
-        subprocess.run([probe, "call", "http://127.0.0.1:%d" % port, results], timeout=600,
+        plan = os.path.join(workdir, "calls")
+        with open(plan, "w") as f:
+            for name in INTERFACES:
+                for op_name, sweeps in sorted(services[name].sweeps.items()):
+                    f.write("%s %s %d\n" % (name, op_name, 1 + len(sweeps)))
+        subprocess.run([probe, "call", "http://127.0.0.1:%d" % port, results, plan], timeout=600,
                        stdout=subprocess.DEVNULL)
         checked = 0
         for key, expected in sorted(Handler.sent.items()):
@@ -496,9 +607,19 @@ def main():
             if diff:
                 fail("%s: decoded and written again differs from what the server sent: %s" % (key, diff))
             checked += 1
-        if len(Handler.sent) != 188:
-            fail("the server answered %d operations, not 188" % len(Handler.sent))
+        if len(Handler.calls) != 188:
+            fail("the server answered %d operations, not 188" % len(Handler.calls))
         print("answers decoded and compared: %d" % checked)
+        sent, reached, missing = coverage(services, "answer_enums", "enum_answered")
+        print("enumeration members sent in answers (per binding): %d of the %d they reach" % (sent, reached))
+        if missing:
+            fail("%d enumeration members never sent in an answer: %s" % (len(missing), ", ".join(missing[:10])))
+        members = sum(len(v) for s in services.values() for v in s.enums.values())
+        both = sum(len(set(v) & (s.enum_seen.get(k, set()) | s.enum_answered.get(k, set())))
+                   for s in services.values() for k, v in s.enums.items())
+        print("enumeration members sent in a request or an answer: %d of %d" % (both, members))
+        if both != members:
+            fail("%d enumeration members never sent" % (members - both))
 
         tls = self_signed(workdir)
         tls_port = None
