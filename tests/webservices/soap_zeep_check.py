@@ -42,6 +42,13 @@ XSI_NIL = "{%s}nil" % XSI
 XSI_TYPE = "{%s}type" % XSI
 INTERFACES = ["ICTe", "IMDFe", "INFe", "ICargas"]
 UNKNOWN = "CampoNovoDesconhecido"
+ANY = "{%s}anyType" % XS
+# What the answers send in anyType members, each with its xsi:type.
+ANY_VALUES = [("int", "7"), ("string", "qualquer"), ("decimal", "79228162514264337593543950335"),
+              ("dateTime", "2024-03-01T08:30:00.1234567-03:00"), ("short", "-32768"), ("unsignedByte", "255"),
+              ("float", "1.1"), ("long", "9223372036854775807"), ("boolean", "true"), ("double", "-0.25"),
+              ("base64Binary", "AAE="), ("date", "2024-02-29"), ("dateTime", "2024-03-01T08:30:00Z"),
+              ("contract", None)]
 
 failures = []
 
@@ -114,6 +121,8 @@ class Service:
         self.enums = {}
         self.enum_seen = {}
         self.enum_answered = {}
+        self.any_turn = 0
+        self.any_answered = set()
         schemas = self.doc.getroot().findall("{%s}types/{%s}schema" % (WSDL, XS))
         files = {}
         for i, schema in enumerate(schemas):
@@ -135,13 +144,25 @@ class Service:
         self.actions = {}
         for op in self.doc.getroot().iter("{%s}operation" % "http://schemas.xmlsoap.org/wsdl/soap/"):
             self.actions[op.getparent().get("name")] = op.get("soapAction")
+        # The contract the answers put in anyType members: the smallest of simple members only.
+        simple = [t for t in self.client.wsdl.types.types
+                  if isinstance(t, ComplexType) and t.qname and t.elements and not t.name.startswith("ArrayOf")
+                  and all(not isinstance(e.type, ComplexType) and e.max_occurs == 1 for _, e in t.elements)]
+        self.any_contract = min(simple, key=lambda t: (len(t.elements), str(t.qname))) if simple else None
         self.request_enums = self.enum_paths(lambda op: op.input.body.type)
         self.answer_enums = self.enum_paths(lambda op: op.output.body.type)
         # The answers beyond an operation's first: each sends every member of some enumerations.
         self.sweeps = collections.defaultdict(list)
         singles = collections.defaultdict(list)
         for qname, (op_name, path, through_array) in sorted(self.answer_enums.items()):
-            if through_array:
+            if qname == ANY:
+                # anyType members: a sweep sends each kind of ANY_VALUES in turn.
+                values = [k for k, _ in ANY_VALUES]
+                if through_array:
+                    self.sweeps[op_name].append([(path, qname, None)])
+                else:
+                    self.sweeps[op_name] += [[(path, qname, m)] for m in range(len(values))]
+            elif through_array:
                 self.sweeps[op_name].append([(path, qname, None)])
             else:
                 singles[op_name].append((path, qname))
@@ -166,8 +187,8 @@ class Service:
             for name, el in xsd_type.elements:
                 step = path + ((name, el),)
                 repeated = many or el.max_occurs != 1
-                qname = str(el.type.qname) if el.type.qname else ""
-                if qname in self.enums:
+                qname = ANY if type(el.type) is AnyType else str(el.type.qname) if el.type.qname else ""
+                if qname in self.enums or qname == ANY:
                     if qname not in best or (repeated and not best[qname][2]):
                         best[qname] = (op_name, step, repeated)
                 elif isinstance(el.type, ComplexType):
@@ -203,8 +224,10 @@ class Service:
             t = el.get(XSI_TYPE)
             if t:
                 prefix, _, name = t.rpartition(":")
-                return xsd.AnyObject(self.client.get_type("{%s}%s" % (el.nsmap.get(prefix or None), name)),
-                                     el.text or "")
+                typed = self.client.get_type("{%s}%s" % (el.nsmap.get(prefix or None), name))
+                if isinstance(typed, ComplexType):
+                    return xsd.AnyObject(typed, self.value(typed, el))
+                return xsd.AnyObject(typed, el.text or "")
             return el.text or ""
         qname = str(xsd_type.qname) if xsd_type.qname else ""
         if qname in self.enums:
@@ -233,7 +256,7 @@ class Service:
         if 0 < call <= len(self.sweeps[op_name]):
             spec = {}
             for path, qname, member in self.sweeps[op_name][call - 1]:
-                self.add_path(spec, path[1:], self.enums[qname], member)
+                self.add_path(spec, path[1:], self.enums.get(qname, ANY_VALUES), member)
             self.emit(result, result_el.type, spec, ["a"])
         else:
             self.fill(result, result_el.type, 0, counter, ["a"])
@@ -278,12 +301,23 @@ class Service:
             return
         name = etree.QName(qname).localname if qname else "string"
         if type(xsd_type) is AnyType or name == "anyType":
-            node.set(XSI_TYPE, "d:int" if n % 2 else "d:string")
-            # WCF declares the prefix on the element itself.
-            replacement = etree.SubElement(node.getparent(), node.tag, nsmap={"d": XS})
-            replacement.set(XSI_TYPE, node.get(XSI_TYPE))
-            replacement.text = str(n) if n % 2 else "qualquer"
-            node.getparent().remove(node)
+            kind, text = ANY_VALUES[self.any_turn % len(ANY_VALUES)]
+            self.any_turn += 1
+            self.any_answered.add(kind)
+            # WCF declares the prefix on the element itself; a contract's namespace gets one of its own.
+            parent = node.getparent()
+            parent.remove(node)
+            if kind == "contract":
+                contract = self.any_contract
+                prefix = "c%d" % len(letters)
+                node = etree.SubElement(parent, node.tag,
+                                        nsmap={prefix: etree.QName(contract.qname).namespace})
+                node.set(XSI_TYPE, "%s:%s" % (prefix, etree.QName(contract.qname).localname))
+                self.fill(node, contract, max(depth, 2), counter, letters + [prefix])
+                return
+            node = etree.SubElement(parent, node.tag, nsmap={"d": XS})
+            node.set(XSI_TYPE, "d:" + kind)
+            node.text = text
             return
         node.text = {
             "string": ["texto ção <&>", "", "Ünïcode ✓"][n % 3],
@@ -325,6 +359,8 @@ class Service:
                 child = self.child(node, el.qname, letters)
                 if isinstance(item, dict):
                     self.emit(child, el.type, item, letters)
+                elif type(el.type) is AnyType:
+                    self.fill(child, el.type, 2, counter_from(0), letters)
                 else:
                     child.text = item
                     self.enum_answered.setdefault(str(el.type.qname), set()).add(item)
@@ -352,6 +388,8 @@ def coverage(services, reached, sent):
     for name in INTERFACES:
         service = services[name]
         for qname in getattr(service, reached):
+            if qname == ANY:
+                continue
             values = set(service.enums[qname])
             got = values & getattr(service, sent).get(qname, set())
             total += len(values)
@@ -618,6 +656,9 @@ def main():
         both = sum(len(set(v) & (s.enum_seen.get(k, set()) | s.enum_answered.get(k, set())))
                    for s in services.values() for k, v in s.enums.items())
         print("enumeration members sent in a request or an answer: %d of %d" % (both, members))
+        kinds = {k for k, _ in ANY_VALUES}
+        if services["ICargas"].any_answered != kinds:
+            fail("anyType kinds never answered: %s" % sorted(kinds - services["ICargas"].any_answered))
         if both != members:
             fail("%d enumeration members never sent" % (members - both))
 

@@ -469,8 +469,14 @@ void XSDateTime::setDateTime(const QDateTime& value) {
     case Qt::UTC:
         setValue(value.date(), ticks, Zone::Utc);
         break;
-    case Qt::OffsetFromUTC:
     case Qt::TimeZone:
+        // What dateTime() gives for "Z" on this Qt: the UTC zone, not the UTC spec.
+        if (value.timeZone() == QTimeZone::utc()) {
+            setValue(value.date(), ticks, Zone::Utc);
+            break;
+        }
+        [[fallthrough]];
+    case Qt::OffsetFromUTC:
         setValue(value.date(), ticks, Zone::Offset, value.offsetFromUtc());
         break;
     case Qt::LocalTime:

@@ -95,9 +95,13 @@ public:
 
 private:
     void readField(Remotable& object, int index, const FieldWire& field);
+    // Reads the children of the element already entered into object's fields.
+    void readChildren(Remotable& object);
     RemotableArrayPtr readArray(const FieldWire& field);
     QString readText();
     QVariant readVariant();
+    // The namespace a prefix stands for at the current element; false when no element in scope declares it.
+    bool resolve(QStringView prefix, QString& ns) const;
 
     QXmlStreamReader& r;
     WireCache& m_cache;
@@ -107,10 +111,14 @@ private:
         int item;
     };
     std::vector<Step> m_path;
+    // The namespace declarations of the entered elements that have some, with their depth: the reader does
+    // not resolve prefixes in attribute values (xsi:type) itself.
+    std::vector<std::pair<size_t, QXmlStreamNamespaceDeclarations>> m_scopes;
 };
 
 // Canonical texts of the scalar values.
 QString doubleText(double value);
+QString floatText(float value);
 bool parseDouble(QStringView text, double& value);
 bool parseBoolean(QStringView text, bool& value);
 

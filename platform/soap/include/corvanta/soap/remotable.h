@@ -16,6 +16,18 @@ class RemotableArray;
 //! Arrays are shared between holders, never copied.
 using RemotableArrayPtr = std::shared_ptr<RemotableArray>;
 
+//! An anyType value of an XML Schema simple type that no Qt type holds exactly (xs:decimal, xs:date,
+//! xs:duration, a dateTime finer than the millisecond...): the type's name in the XML Schema namespace
+//! ("decimal") and the value's text.
+struct XSValue {
+    QString type;
+    QString text;
+    friend bool operator==(const XSValue&, const XSValue&) = default;
+};
+
+//! An anyType value that is a contract: its class is registered, and xsi:type names it on the wire.
+using RemotablePtr = std::shared_ptr<Remotable>;
+
 namespace detail {
 using Value = std::variant<std::monostate, QString, qint32, qint64, double, bool, Remotable*,
                            RemotableArrayPtr, QVariant, QByteArray>;
@@ -238,3 +250,6 @@ private:
 };
 
 } // namespace corvanta::soap
+
+Q_DECLARE_METATYPE(corvanta::soap::XSValue)
+Q_DECLARE_METATYPE(corvanta::soap::RemotablePtr)
