@@ -2,6 +2,7 @@
 
 #include <corvanta/soap/xml.h>
 
+#include <QBuffer>
 #include <QHash>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -114,6 +115,20 @@ private:
     // The namespace declarations of the entered elements that have some, with their depth: the reader does
     // not resolve prefixes in attribute values (xsi:type) itself.
     std::vector<std::pair<size_t, QXmlStreamNamespaceDeclarations>> m_scopes;
+};
+
+// Bytes held elsewhere, handed to a reader through a device: read so, in blocks, the reader does not hold
+// the whole document converted to UTF-16 (twice its size) while decoding, and runs faster.
+class ByteSource {
+public:
+    explicit ByteSource(const QByteArray& bytes) {
+        m_buffer.setData(bytes);
+        m_buffer.open(QIODevice::ReadOnly);
+    }
+    QIODevice* device() { return &m_buffer; }
+
+private:
+    QBuffer m_buffer;
 };
 
 // Canonical texts of the scalar values.

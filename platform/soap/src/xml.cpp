@@ -482,9 +482,15 @@ QString Reader::readText() {
     for (;;) {
         switch (next()) {
         case QXmlStreamReader::Characters:
-            text += r.text();
+            // Mostly one piece: taken at its size, where appending would leave room to grow in every value.
+            if (text.isEmpty())
+                text = r.text().toString();
+            else
+                text += r.text();
             break;
         case QXmlStreamReader::EndElement:
+            if (text.capacity() > text.size())
+                text.squeeze();
             return text;
         case QXmlStreamReader::StartElement:
             fail(QStringLiteral("Elemento inesperado dentro de um valor simples"));
@@ -791,7 +797,8 @@ QByteArray objectToXml(const Remotable* object, const QString& ns, const QString
 
 std::unique_ptr<Remotable> objectFromXml(const QByteArray& xml, const RemotableClass* cls,
                                          const XmlLimits& limits) {
-    QXmlStreamReader reader(xml);
+    wire::ByteSource source(xml);
+    QXmlStreamReader reader(source.device());
     wire::WireCache cache;
     wire::Reader in(reader, cache, limits);
     if (xml.size() > limits.maxBytes)
