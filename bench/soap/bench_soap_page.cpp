@@ -8,6 +8,7 @@
 #include <corvanta/soap/client.h>
 #include <corvanta/soap/wsdl.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -110,8 +111,29 @@ std::unique_ptr<Remotable> makePage(const RemotableClass* envelopeClass, int cou
 
 } // namespace
 
+// The memory one decode of the page in FILE adds to a process that holds the XML bytes (the transport's
+// answer): prints the peak and what stays (the decoded objects), in kB.
+int decodePeak(const QString& path) {
+    corvanta::webservices::registerBindings();
+    const MethodType* method = invokableRegistry().findInterface(u"ICTe")->type->method(u"BuscarCTes");
+    const auto* envelopeClass = static_cast<const RemotableClass*>(method->resultType);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray xml = f.readAll();
+    XmlLimits limits;
+    limits.maxBytes = qint64(1) << 30;
+    const long before = statusKb("VmRSS");
+    resetPeak();
+    const std::unique_ptr<Remotable> decoded = objectFromXml(xml, envelopeClass, limits);
+    std::printf("%ld %ld\n", statusKb("VmHWM") - before, statusKb("VmRSS") - before);
+    return decoded ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--decode-peak")
+        return decodePeak(QString::fromLocal8Bit(argv[2]));
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10'000;
     corvanta::webservices::registerBindings();
     const InterfaceEntry* cte = invokableRegistry().findInterface(u"ICTe");
@@ -126,13 +148,24 @@ int main(int argc, char** argv) {
     page.reset();
     const double mb = double(xml.size()) / 1e6;
 
-    const double bareMs = bestMs(5, [&] {
-        QXmlStreamReader reader(xml);
+    // The bare pass both ways the reader takes bytes: the faster is the limit a decoder is held to.
+    const auto bare = [&](bool device) {
+        QBuffer buffer;
+        buffer.setData(xml);
+        buffer.open(QIODevice::ReadOnly);
+        QXmlStreamReader reader;
+        if (device)
+            reader.setDevice(&buffer);
+        else
+            reader.addData(xml);
         while (!reader.atEnd())
             reader.readNext();
         if (reader.hasError())
             std::fprintf(stderr, "bare pass: %s\n", qPrintable(reader.errorString()));
-    });
+    };
+    const double bareArrayMs = bestMs(5, [&] { bare(false); });
+    const double bareDeviceMs = bestMs(5, [&] { bare(true); });
+    const double bareMs = std::min(bareArrayMs, bareDeviceMs);
 
     XmlLimits limits;
     limits.maxBytes = qint64(1) << 30;
@@ -141,19 +174,17 @@ int main(int argc, char** argv) {
         decoded.reset();
         decoded = objectFromXml(xml, envelopeClass, limits);
     });
-    decoded.reset();
-    const long before = statusKb("VmRSS");
-    resetPeak();
-    decoded = objectFromXml(xml, envelopeClass, limits);
-    const long peakKb = statusKb("VmHWM") - before;
     const bool same = objectToXml(decoded.get(), ns, name) == xml;
+    decoded.reset();
 
     std::printf("page of %d contracts (%s): %.2f MB of XML; decoded again identical: %s\n", count,
                 qPrintable(name), mb, same ? "yes" : "NO");
     std::printf("%-30s %9.1f ms  %8.1f MB/s\n", "ours, serialise:", writeMs, mb / writeMs * 1e3);
-    std::printf("%-30s %9.1f ms  %8.1f MB/s  peak +%.1f MB (%.2fx the XML)\n", "ours, decode:", readMs,
-                mb / readMs * 1e3, peakKb / 1024.0, peakKb * 1024.0 / double(xml.size()));
-    std::printf("%-30s %9.1f ms  %8.1f MB/s\n", "bare QXmlStreamReader pass:", bareMs, mb / bareMs * 1e3);
+    std::printf("%-30s %9.1f ms  %8.1f MB/s\n", "ours, decode:", readMs, mb / readMs * 1e3);
+    std::printf("%-30s %9.1f ms  %8.1f MB/s\n", "bare pass, bytes given:", bareArrayMs,
+                mb / bareArrayMs * 1e3);
+    std::printf("%-30s %9.1f ms  %8.1f MB/s\n", "bare pass, through a device:", bareDeviceMs,
+                mb / bareDeviceMs * 1e3);
     std::printf("decode at %.0f%% of the bare pass's speed (goal 50%%)\n", bareMs / readMs * 100);
 
     QTemporaryDir dir;
@@ -167,6 +198,19 @@ int main(int argc, char** argv) {
     w.write(exportWsdl(*cte, QStringLiteral("http://127.0.0.1:9/ICTe")));
     f.close();
     w.close();
+
+    // Memory is measured in a fresh process: in this one, the heap freed by the timed runs would be reused
+    // without showing in the resident size.
+    QProcess fresh;
+    fresh.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    fresh.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--decode-peak"), xmlPath});
+    fresh.waitForFinished(-1);
+    const QList<QByteArray> kb = fresh.readAllStandardOutput().trimmed().split(' ');
+    const double peakBytes = kb.value(0).toDouble() * 1024, heldBytes = kb.value(1).toDouble() * 1024;
+    const double size = double(xml.size());
+    std::printf("decode memory (fresh process): peak +%.1f MB over the XML bytes = %.2fx the XML (goal 2x), "
+                "%.2fx counting the XML bytes too; the decoded objects keep %.1f MB\n",
+                peakBytes / 1e6, peakBytes / size, (peakBytes + size) / size, heldBytes / 1e6);
     QProcess zeep;
     zeep.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     zeep.start(QStringLiteral("/usr/bin/python3"),

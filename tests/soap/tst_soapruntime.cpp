@@ -346,6 +346,20 @@ void TestSoapRuntime::decimalText_data() {
     QTest::newRow(".NET decimal maximum")
         << "79228162514264337593543950335"
         << "79228162514264337593543950335" << 79228162514264337593543950335.0;
+    QTest::newRow("minus zero, integer") << "-0"
+                                         << "0" << 0.0;
+    QTest::newRow("zero") << "0"
+                          << "0" << 0.0;
+    QTest::newRow("negative fraction") << "-0.05"
+                                       << "-0.05" << -0.05;
+    QTest::newRow("round ten") << "10"
+                               << "10" << 10.0;
+    QTest::newRow("zero fraction") << "1.0"
+                                   << "1" << 1.0;
+    QTest::newRow("zero before zero") << "00.5"
+                                      << "0.5" << 0.5;
+    QTest::newRow("spaces") << " 2.5 "
+                            << "2.5" << 2.5;
     QTest::newRow("beyond double") << "12345678901234567890.123456789"
                                    << "12345678901234567890.123456789" << 12345678901234567890.123456789;
 }
@@ -368,6 +382,9 @@ void TestSoapRuntime::decimalRejects_data() {
     QTest::newRow("exponent") << "1e5";
     QTest::newRow("comma") << "1,5";
     QTest::newRow("two dots") << "1.2.3";
+    QTest::newRow("minus dot") << "-.";
+    QTest::newRow("two minus") << "--1";
+    QTest::newRow("letter after digits") << "12a";
 }
 
 void TestSoapRuntime::decimalRejects() {

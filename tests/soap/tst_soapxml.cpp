@@ -4,6 +4,10 @@
 #include <corvanta/soap/xml.h>
 
 #include <QTest>
+#include <QTimeZone>
+
+#include <climits>
+#include <limits>
 
 using namespace corvanta::soap;
 
@@ -93,6 +97,9 @@ private slots:
     void initTestCase() { model(); }
     void readerAcceptsNilOmissionAndUnknownElements();
     void writtenThenReadIsTheSame();
+    void anyTypeKeepsItsType_data();
+    void anyTypeKeepsItsType();
+    void anyTypeHoldsAContract();
     void decodeErrors_data();
     void decodeErrors();
     void callSendsActionAndDecodesResult();
@@ -155,6 +162,101 @@ void TestSoapXml::writtenThenReadIsTheSame() {
     QVERIFY(!again->isStored(again->field(u"Ativo")));
     QVERIFY(xml.contains("i:nil=\"true\""));
     QVERIFY(xml.contains("texto &lt;&amp;&gt;"));
+}
+
+// An anyType value reads back as the type its xsi:type names, and is written again with that type and text.
+void TestSoapXml::anyTypeKeepsItsType_data() {
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QByteArray>("written"); // the text written again, when it is not the one read
+    QTest::newRow("decimal") << QByteArray("decimal") << QByteArray("79228162514264337593543950335")
+                             << QVariant::fromValue(XSValue{"decimal", "79228162514264337593543950335"})
+                             << QByteArray();
+    QTest::newRow("decimal, not canonical")
+        << QByteArray("decimal") << QByteArray("+012.50") << QVariant::fromValue(XSValue{"decimal", "12.5"})
+        << QByteArray("12.5");
+    QTest::newRow("int") << QByteArray("int") << QByteArray("-2147483648") << QVariant(INT_MIN)
+                         << QByteArray();
+    QTest::newRow("short") << QByteArray("short") << QByteArray("-32768")
+                           << QVariant::fromValue(short(-32768)) << QByteArray();
+    QTest::newRow("byte") << QByteArray("byte") << QByteArray("-128") << QVariant::fromValue(qint8(-128))
+                          << QByteArray();
+    QTest::newRow("unsignedByte") << QByteArray("unsignedByte") << QByteArray("255")
+                                  << QVariant::fromValue(quint8(255)) << QByteArray();
+    QTest::newRow("unsignedInt") << QByteArray("unsignedInt") << QByteArray("4294967295")
+                                 << QVariant::fromValue(quint32(4294967295u)) << QByteArray();
+    QTest::newRow("unsignedLong") << QByteArray("unsignedLong") << QByteArray("18446744073709551615")
+                                  << QVariant::fromValue(Q_UINT64_C(18446744073709551615)) << QByteArray();
+    QTest::newRow("long") << QByteArray("long") << QByteArray("9223372036854775807")
+                          << QVariant::fromValue(LLONG_MAX) << QByteArray();
+    QTest::newRow("float") << QByteArray("float") << QByteArray("1.1") << QVariant(1.1f) << QByteArray();
+    QTest::newRow("double") << QByteArray("double") << QByteArray("-INF")
+                            << QVariant(-std::numeric_limits<double>::infinity()) << QByteArray();
+    QTest::newRow("boolean") << QByteArray("boolean") << QByteArray("true") << QVariant(true) << QByteArray();
+    QTest::newRow("dateTime, milliseconds")
+        << QByteArray("dateTime") << QByteArray("2024-03-01T08:30:00.123Z")
+        << QVariant(QDateTime(QDate(2024, 3, 1), QTime(8, 30, 0, 123), QTimeZone::utc())) << QByteArray();
+    QTest::newRow("dateTime, 100 ns")
+        << QByteArray("dateTime") << QByteArray("9999-12-31T23:59:59.9999999")
+        << QVariant::fromValue(XSValue{"dateTime", "9999-12-31T23:59:59.9999999"}) << QByteArray();
+    QTest::newRow("base64Binary") << QByteArray("base64Binary") << QByteArray("AAE=")
+                                  << QVariant(QByteArray("\x00\x01", 2)) << QByteArray();
+    QTest::newRow("date") << QByteArray("date") << QByteArray("2024-02-29")
+                          << QVariant::fromValue(XSValue{"date", "2024-02-29"}) << QByteArray();
+    QTest::newRow("string") << QByteArray("string") << QByteArray("12.5") << QVariant(QStringLiteral("12.5"))
+                            << QByteArray();
+}
+
+void TestSoapXml::anyTypeKeepsItsType() {
+    QFETCH(QByteArray, type);
+    QFETCH(QByteArray, text);
+    QFETCH(QVariant, value);
+    QFETCH(QByteArray, written);
+    // The prefix is declared on the element's parent, as some stacks write it.
+    const QByteArray xml = "<Pedido xmlns=\"urn:t\" xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                           "xmlns:d=\"http://www.w3.org/2001/XMLSchema\"><Extra i:type=\"d:" +
+                           type + "\">" + text + "</Extra></Pedido>";
+    auto order = objectFromXml(xml, model().order);
+    const QVariant read = order->variant(order->field(u"Extra"));
+    QCOMPARE(read.metaType(), value.metaType());
+    QCOMPARE(read, value);
+    const QByteArray again = objectToXml(order.get(), ns, QStringLiteral("Pedido"));
+    QVERIFY2(again.contains("i:type=\"xs:" + type + "\">" + (written.isEmpty() ? text : written) + "</"),
+             again.constData());
+    auto reread = objectFromXml(again, model().order);
+    QCOMPARE(reread->variant(reread->field(u"Extra")), value);
+}
+
+// A contract in an anyType, named by xsi:type, is read as an object of its registered class.
+void TestSoapXml::anyTypeHoldsAContract() {
+    const QByteArray xml =
+        orderXml("<Extra i:type=\"c:Item\" xmlns:c=\"urn:t\"><c:Desconhecido/>"
+                 "<c:Codigo>3</c:Codigo><c:Nome i:nil=\"true\"/></Extra><Numero>4</Numero>");
+    auto order = objectFromXml(xml, model().order);
+    QCOMPARE(order->integer(order->field(u"Numero")), 4);
+    const QVariant read = order->variant(order->field(u"Extra"));
+    QCOMPARE(read.metaType(), QMetaType::fromType<RemotablePtr>());
+    const RemotablePtr item = read.value<RemotablePtr>();
+    QCOMPARE(item->remotableClass(), model().item);
+    QCOMPARE(item->integer(0), 3);
+    QVERIFY(item->isNil(1));
+    const QByteArray again = objectToXml(order.get(), ns, QStringLiteral("Pedido"));
+    auto reread = objectFromXml(again, model().order);
+    const RemotablePtr item2 = reread->variant(reread->field(u"Extra")).value<RemotablePtr>();
+    QVERIFY2(item2, again.constData());
+    QCOMPARE(item2->remotableClass(), model().item);
+    QCOMPARE(item2->integer(0), 3);
+    QVERIFY(item2->isNil(1));
+    QCOMPARE(objectToXml(reread.get(), ns, QStringLiteral("Pedido")), again);
+    // A type that is not registered is an error that names it.
+    try {
+        objectFromXml(orderXml("<Extra i:type=\"c:Nada\" xmlns:c=\"urn:t\"/>"), model().order);
+        QFAIL("an unknown type was accepted");
+    } catch (const DecodeError& e) {
+        QCOMPARE(e.reason(), QStringLiteral("Tipo {urn:t}Nada desconhecido"));
+        QCOMPARE(e.path(), QStringLiteral("/Pedido/Extra"));
+    }
 }
 
 void TestSoapXml::decodeErrors_data() {

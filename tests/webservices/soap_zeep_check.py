@@ -2,18 +2,21 @@
 """Checks our SOAP runtime against zeep, a SOAP stack that is not ours.
 
 1. zeep loads the WSDL we export for each of the four interfaces.
-2. For every operation and value variant, zeep builds the request from the same values (read from our
-   envelope by element name only, so order, namespaces, item names and nil handling are zeep's) and the two
-   envelopes must be equal as namespace-aware trees; our request must also validate against the WSDL's
-   schemas (lxml).
+2. For every operation and value variant, and for the envelopes that send every member of every enumeration
+   the requests reach, zeep builds the request from the same values (read from our envelope by element name
+   only, so order, namespaces, item names and nil handling are zeep's) and the two envelopes must be equal
+   as namespace-aware trees; our request must also validate against the WSDL's schemas (lxml).
 3. A loopback server on 127.0.0.1 (port 0) checks SOAPAction and validates every request, answers every
-   operation with WCF-shaped data (a:/i: prefixes, nil members, omitted members, unknown members); our
-   decoded results, serialised again, must equal what it sent, the unknown members left out.
+   operation with WCF-shaped data (a:/i: prefixes, nil members, omitted members, unknown members), and
+   answers again until every member of every enumeration the answers reach was sent; our decoded results,
+   serialised again, must equal what it sent, the unknown members left out.
 4. Bad answers and bad peers: each must make `corvanta-host soap call` exit 1 with a message that says why.
 
 usage: soap_zeep_check.py SOAP_PROBE CORVANTA_HOST
 """
+import collections
 import copy
+import glob
 import http.server
 import os
 import shutil
@@ -39,6 +42,13 @@ XSI_NIL = "{%s}nil" % XSI
 XSI_TYPE = "{%s}type" % XSI
 INTERFACES = ["ICTe", "IMDFe", "INFe", "ICargas"]
 UNKNOWN = "CampoNovoDesconhecido"
+ANY = "{%s}anyType" % XS
+# What the answers send in anyType members, each with its xsi:type.
+ANY_VALUES = [("int", "7"), ("string", "qualquer"), ("decimal", "79228162514264337593543950335"),
+              ("dateTime", "2024-03-01T08:30:00.1234567-03:00"), ("short", "-32768"), ("unsignedByte", "255"),
+              ("float", "1.1"), ("long", "9223372036854775807"), ("boolean", "true"), ("double", "-0.25"),
+              ("base64Binary", "AAE="), ("date", "2024-02-29"), ("dateTime", "2024-03-01T08:30:00Z"),
+              ("contract", None)]
 
 failures = []
 
@@ -110,6 +120,9 @@ class Service:
         self.tns = self.doc.getroot().get("targetNamespace")
         self.enums = {}
         self.enum_seen = {}
+        self.enum_answered = {}
+        self.any_turn = 0
+        self.any_answered = set()
         schemas = self.doc.getroot().findall("{%s}types/{%s}schema" % (WSDL, XS))
         files = {}
         for i, schema in enumerate(schemas):
@@ -131,6 +144,56 @@ class Service:
         self.actions = {}
         for op in self.doc.getroot().iter("{%s}operation" % "http://schemas.xmlsoap.org/wsdl/soap/"):
             self.actions[op.getparent().get("name")] = op.get("soapAction")
+        # The contract the answers put in anyType members: the smallest of simple members only.
+        simple = [t for t in self.client.wsdl.types.types
+                  if isinstance(t, ComplexType) and t.qname and t.elements and not t.name.startswith("ArrayOf")
+                  and all(not isinstance(e.type, ComplexType) and e.max_occurs == 1 for _, e in t.elements)]
+        self.any_contract = min(simple, key=lambda t: (len(t.elements), str(t.qname))) if simple else None
+        self.request_enums = self.enum_paths(lambda op: op.input.body.type)
+        self.answer_enums = self.enum_paths(lambda op: op.output.body.type)
+        # The answers beyond an operation's first: each sends every member of some enumerations.
+        self.sweeps = collections.defaultdict(list)
+        singles = collections.defaultdict(list)
+        for qname, (op_name, path, through_array) in sorted(self.answer_enums.items()):
+            if qname == ANY:
+                # anyType members: a sweep sends each kind of ANY_VALUES in turn.
+                values = [k for k, _ in ANY_VALUES]
+                if through_array:
+                    self.sweeps[op_name].append([(path, qname, None)])
+                else:
+                    self.sweeps[op_name] += [[(path, qname, m)] for m in range(len(values))]
+            elif through_array:
+                self.sweeps[op_name].append([(path, qname, None)])
+            else:
+                singles[op_name].append((path, qname))
+        for op_name, paths in sorted(singles.items()):
+            rounds = max(len(self.enums[q]) for _, q in paths)
+            for m in range(rounds):
+                self.sweeps[op_name].append([(p, q, m) for p, q in paths if m < len(self.enums[q])])
+
+    def enum_paths(self, body_type):
+        """The shortest way from an operation's message to each enumeration it reaches, preferring one through
+        a repeated element: {enumeration: (operation, ((name, element), ...), through a repeated one)}."""
+        best = {}
+        visited = set()
+        queue = collections.deque((op_name, body_type(op), (), False)
+                                  for op_name, op in self.binding._operations.items())
+        while queue:
+            op_name, xsd_type, path, many = queue.popleft()
+            key = (xsd_type.qname or id(xsd_type), many)  # the wrappers' types have no name
+            if key in visited:
+                continue
+            visited.add(key)
+            for name, el in xsd_type.elements:
+                step = path + ((name, el),)
+                repeated = many or el.max_occurs != 1
+                qname = ANY if type(el.type) is AnyType else str(el.type.qname) if el.type.qname else ""
+                if qname in self.enums or qname == ANY:
+                    if qname not in best or (repeated and not best[qname][2]):
+                        best[qname] = (op_name, step, repeated)
+                elif isinstance(el.type, ComplexType):
+                    queue.append((op_name, el.type, step, repeated))
+        return best
 
     def validate(self, element):
         """lxml's schema check; libxml2 takes no xs:decimal of more than 24 digits, which XML Schema allows,
@@ -161,8 +224,10 @@ class Service:
             t = el.get(XSI_TYPE)
             if t:
                 prefix, _, name = t.rpartition(":")
-                return xsd.AnyObject(self.client.get_type("{%s}%s" % (el.nsmap.get(prefix or None), name)),
-                                     el.text or "")
+                typed = self.client.get_type("{%s}%s" % (el.nsmap.get(prefix or None), name))
+                if isinstance(typed, ComplexType):
+                    return xsd.AnyObject(typed, self.value(typed, el))
+                return xsd.AnyObject(typed, el.text or "")
             return el.text or ""
         qname = str(xsd_type.qname) if xsd_type.qname else ""
         if qname in self.enums:
@@ -179,7 +244,8 @@ class Service:
         return self.client.create_message(self.client.service, op_name, **kwargs)
 
     # -- WCF-shaped answers --
-    def answer(self, op_name, counter):
+    def answer(self, op_name, counter, call=0):
+        """The answer to the call-th call of an operation: WCF-shaped data, then the enumeration sweeps."""
         op = self.operation(op_name)
         env = etree.Element("{%s}Envelope" % ENV, nsmap={"s": ENV})
         body = etree.SubElement(env, "{%s}Body" % ENV)
@@ -187,7 +253,13 @@ class Service:
         (result_name, result_el), = op.output.body.type.elements
         ns = etree.QName(result_el.type.qname).namespace
         result = etree.SubElement(response, result_el.qname, nsmap={"a": ns, "i": XSI})
-        self.fill(result, result_el.type, 0, counter, ["a"])
+        if 0 < call <= len(self.sweeps[op_name]):
+            spec = {}
+            for path, qname, member in self.sweeps[op_name][call - 1]:
+                self.add_path(spec, path[1:], self.enums.get(qname, ANY_VALUES), member)
+            self.emit(result, result_el.type, spec, ["a"])
+        else:
+            self.fill(result, result_el.type, 0, counter, ["a"])
         expected = copy.deepcopy(result)
         for unknown in expected.iter("{*}" + UNKNOWN):
             unknown.getparent().remove(unknown)
@@ -225,15 +297,27 @@ class Service:
         if qname in self.enums:
             values = self.enums[qname]
             node.text = values[n % len(values)]
+            self.enum_answered.setdefault(qname, set()).add(node.text)
             return
         name = etree.QName(qname).localname if qname else "string"
         if type(xsd_type) is AnyType or name == "anyType":
-            node.set(XSI_TYPE, "d:int" if n % 2 else "d:string")
-            # WCF declares the prefix on the element itself.
-            replacement = etree.SubElement(node.getparent(), node.tag, nsmap={"d": XS})
-            replacement.set(XSI_TYPE, node.get(XSI_TYPE))
-            replacement.text = str(n) if n % 2 else "qualquer"
-            node.getparent().remove(node)
+            kind, text = ANY_VALUES[self.any_turn % len(ANY_VALUES)]
+            self.any_turn += 1
+            self.any_answered.add(kind)
+            # WCF declares the prefix on the element itself; a contract's namespace gets one of its own.
+            parent = node.getparent()
+            parent.remove(node)
+            if kind == "contract":
+                contract = self.any_contract
+                prefix = "c%d" % len(letters)
+                node = etree.SubElement(parent, node.tag,
+                                        nsmap={prefix: etree.QName(contract.qname).namespace})
+                node.set(XSI_TYPE, "%s:%s" % (prefix, etree.QName(contract.qname).localname))
+                self.fill(node, contract, max(depth, 2), counter, letters + [prefix])
+                return
+            node = etree.SubElement(parent, node.tag, nsmap={"d": XS})
+            node.set(XSI_TYPE, "d:" + kind)
+            node.text = text
             return
         node.text = {
             "string": ["texto ção <&>", "", "Ünïcode ✓"][n % 3],
@@ -246,6 +330,40 @@ class Service:
                          "2024-03-01T08:30:00.1234567-03:00"][n % 3],
             "base64Binary": "AAE=",
         }.get(name, "x%d" % n)
+
+    @staticmethod
+    def add_path(spec, path, values, member):
+        """Adds to spec (element name: text, spec or list of items) the way down path to values[member], or
+        (member None) to every value in turn, one per item of the first repeated element on the way."""
+        (name, el), rest = path[0], path[1:]
+        if el.max_occurs == 1:
+            if not rest:
+                spec[name] = values[member]
+            else:
+                Service.add_path(spec.setdefault(name, {}), rest, values, member)
+            return
+        items = spec.setdefault(name, [])
+        for m in (range(len(values)) if member is None else [member]):
+            if not rest:
+                items.append(values[m])
+            else:
+                items.append({})
+                Service.add_path(items[-1], rest, values, m)
+
+    def emit(self, node, xsd_type, spec, letters):
+        for name, el in xsd_type.elements:
+            if name not in spec:
+                continue
+            value = spec[name]
+            for item in value if isinstance(value, list) else [value]:
+                child = self.child(node, el.qname, letters)
+                if isinstance(item, dict):
+                    self.emit(child, el.type, item, letters)
+                elif type(el.type) is AnyType:
+                    self.fill(child, el.type, 2, counter_from(0), letters)
+                else:
+                    child.text = item
+                    self.enum_answered.setdefault(str(el.type.qname), set()).add(item)
 
     def child(self, node, qname, letters):
         ns = etree.QName(qname).namespace
@@ -263,24 +381,45 @@ def counter_from(start):
         n += 1
 
 
+def coverage(services, reached, sent):
+    """(members sent, members reached) over the four bindings, and the first few members never sent."""
+    total = covered = 0
+    missing = []
+    for name in INTERFACES:
+        service = services[name]
+        for qname in getattr(service, reached):
+            if qname == ANY:
+                continue
+            values = set(service.enums[qname])
+            got = values & getattr(service, sent).get(qname, set())
+            total += len(values)
+            covered += len(got)
+            missing += ["%s %s %s" % (name, etree.QName(qname).localname, v) for v in sorted(values - got)]
+    return covered, total, missing
+
+
 def check_envelopes(services, workdir):
     out = os.path.join(workdir, "envelopes")
     compared = 0
     for name in INTERFACES:
         service = services[name]
         for op_name in service.binding._operations:
-            for variant in range(3):
-                base = os.path.join(out, "%s.%s.v%d" % (name, op_name, variant))
+            variants = sorted(os.path.basename(p)[len(name) + len(op_name) + 2:-4]
+                              for p in glob.glob(os.path.join(out, "%s.%s.*.xml" % (name, op_name))))
+            if not {"v0", "v1", "v2"} <= set(variants):
+                fail("%s.%s: envelopes %s" % (name, op_name, variants))
+            for variant in variants:
+                base = os.path.join(out, "%s.%s.%s" % (name, op_name, variant))
                 ours = etree.parse(base + ".xml").getroot()
                 ours_child = elements(elements(ours)[0])[0]
                 theirs = service.zeep_envelope(op_name, ours_child)
                 theirs_child = elements(theirs.find("{%s}Body" % ENV))[0]
                 diff = compare(ours_child, theirs_child)
                 if diff:
-                    fail("%s.%s v%d: our envelope differs from zeep's: %s" % (name, op_name, variant, diff))
+                    fail("%s.%s %s: our envelope differs from zeep's: %s" % (name, op_name, variant, diff))
                 if not service.validate(ours_child):
-                    fail("%s.%s v%d: invalid against the WSDL: %s" % (name, op_name, variant,
-                                                                     service.schema.error_log.last_error))
+                    fail("%s.%s %s: invalid against the WSDL: %s" % (name, op_name, variant,
+                                                                    service.schema.error_log.last_error))
                 with open(base + ".action") as f:
                     if f.read() != service.actions[op_name]:
                         fail("%s.%s: SOAPAction differs from the WSDL's" % (name, op_name))
@@ -288,9 +427,10 @@ def check_envelopes(services, workdir):
                     fail("%s.%s: not a SOAP 1.1 envelope" % (name, op_name))
                 compared += 1
     print("envelopes compared with zeep: %d" % compared)
-    members = sum(len(v) for s in services.values() for v in s.enums.values())
-    sent = sum(len(v & set(s.enums[k])) for s in services.values() for k, v in s.enum_seen.items())
-    print("enumeration members sent (per binding): %d of %d" % (sent, members))
+    sent, reached, missing = coverage(services, "request_enums", "enum_seen")
+    print("enumeration members sent in requests (per binding): %d of the %d they reach" % (sent, reached))
+    if missing:
+        fail("%d enumeration members never sent in a request: %s" % (len(missing), ", ".join(missing[:10])))
     return compared
 
 
@@ -298,6 +438,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     services = {}
     sent = {}
+    calls = collections.Counter()
     counter = counter_from(1)
     lock = threading.Lock()
 
@@ -332,8 +473,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             fail("%s.%s: request invalid: %s" % (service.name, op_name, service.schema.error_log.last_error))
         try:
             with self.lock:
-                answer, expected = service.answer(op_name, self.counter)
-                self.sent["%s.%s" % (service.name, op_name)] = expected
+                key = "%s.%s" % (service.name, op_name)
+                call = self.calls[key]
+                self.calls[key] += 1
+                answer, expected = service.answer(op_name, self.counter, call)
+                self.sent["%s.k%d" % (key, call)] = expected
         except Exception as e:  # a fault of this script, reported as such
             fail("%s.%s: the server could not answer: %r" % (service.name, op_name, e))
             self.reply(500, b"", "text/plain")
@@ -481,7 +625,12 @@ def main():
         port = server.server_address[1]
 
         results = os.path.join(workdir, "results")
-        subprocess.run([probe, "call", "http://127.0.0.1:%d" % port, results], timeout=600,
+        plan = os.path.join(workdir, "calls")
+        with open(plan, "w") as f:
+            for name in INTERFACES:
+                for op_name, sweeps in sorted(services[name].sweeps.items()):
+                    f.write("%s %s %d\n" % (name, op_name, 1 + len(sweeps)))
+        subprocess.run([probe, "call", "http://127.0.0.1:%d" % port, results, plan], timeout=600,
                        stdout=subprocess.DEVNULL)
         checked = 0
         for key, expected in sorted(Handler.sent.items()):
@@ -496,9 +645,22 @@ def main():
             if diff:
                 fail("%s: decoded and written again differs from what the server sent: %s" % (key, diff))
             checked += 1
-        if len(Handler.sent) != 188:
-            fail("the server answered %d operations, not 188" % len(Handler.sent))
+        if len(Handler.calls) != 188:
+            fail("the server answered %d operations, not 188" % len(Handler.calls))
         print("answers decoded and compared: %d" % checked)
+        sent, reached, missing = coverage(services, "answer_enums", "enum_answered")
+        print("enumeration members sent in answers (per binding): %d of the %d they reach" % (sent, reached))
+        if missing:
+            fail("%d enumeration members never sent in an answer: %s" % (len(missing), ", ".join(missing[:10])))
+        members = sum(len(v) for s in services.values() for v in s.enums.values())
+        both = sum(len(set(v) & (s.enum_seen.get(k, set()) | s.enum_answered.get(k, set())))
+                   for s in services.values() for k, v in s.enums.items())
+        print("enumeration members sent in a request or an answer: %d of %d" % (both, members))
+        kinds = {k for k, _ in ANY_VALUES}
+        if services["ICargas"].any_answered != kinds:
+            fail("anyType kinds never answered: %s" % sorted(kinds - services["ICargas"].any_answered))
+        if both != members:
+            fail("%d enumeration members never sent" % (members - both))
 
         tls = self_signed(workdir)
         tls_port = None

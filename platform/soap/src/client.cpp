@@ -118,7 +118,8 @@ RemotableArrayPtr OperationCall::newArray(QStringView parameterName, int size) c
 void OperationCall::setParameterXml(QStringView parameterName, const QByteArray& xml,
                                     const XmlLimits& limits) {
     const int index = parameter(parameterName);
-    QXmlStreamReader r(xml);
+    wire::ByteSource source(xml);
+    QXmlStreamReader r(source.device());
     wire::WireCache cache;
     cache.add(m_class.get(), parameterWire(*this));
     wire::Reader in(r, cache, limits);
@@ -188,7 +189,8 @@ QByteArray ServiceClient::requestXml(const OperationCall& call) const {
 
 std::unique_ptr<Remotable> ServiceClient::decodeResponse(const OperationCall& call,
                                                          const QByteArray& body) const {
-    QXmlStreamReader r(body);
+    wire::ByteSource source(body);
+    QXmlStreamReader r(source.device());
     wire::WireCache cache;
     wire::Reader in(r, cache, m_limits);
     if (body.size() > m_limits.maxBytes)

@@ -25,7 +25,7 @@ detail::Value defaultValue(ValueKind kind) {
     case ValueKind::Boolean:
         return false;
     case ValueKind::Variant:
-        return QVariant();
+        return detail::VariantBox();
     case ValueKind::Object:
         return static_cast<Remotable*>(nullptr);
     case ValueKind::Array:
@@ -63,9 +63,13 @@ Remotable::Remotable(const RemotableClass* cls) : m_class(cls) {
     if (!cls)
         throw SoapError(QStringLiteral("A remotable object needs a class"));
     const int count = cls->fieldCount();
-    m_slots.resize(size_t(count));
+    if (count == 0)
+        return;
+    m_count = count;
+    m_slots = std::make_unique<Slot[]>(size_t(count));
     for (int i = 0; i < count; ++i)
-        m_slots[size_t(i)].value = defaultValue(cls->field(i).valueKind());
+        m_slots[size_t(i)] = defaultValue(cls->field(i).valueKind());
+    m_state = std::make_unique<quint8[]>(size_t(count));
 }
 
 Remotable::~Remotable() {
@@ -73,7 +77,7 @@ Remotable::~Remotable() {
     for (int i = 0; i < count; ++i) {
         if (!m_class->field(i).isObjectArray())
             continue;
-        RemotableArrayPtr& items = std::get<RemotableArrayPtr>(m_slots[size_t(i)].value);
+        RemotableArrayPtr& items = std::get<RemotableArrayPtr>(m_slots[size_t(i)]);
         if (items) {
             for (int j = 0; j < items->size(); ++j)
                 items->takeObject(j).reset();
@@ -83,7 +87,7 @@ Remotable::~Remotable() {
     for (int i = 0; i < count; ++i) {
         if (m_class->field(i).valueKind() != ValueKind::Object)
             continue;
-        Remotable*& held = std::get<Remotable*>(m_slots[size_t(i)].value);
+        Remotable*& held = std::get<Remotable*>(m_slots[size_t(i)]);
         Remotable* object = held;
         held = nullptr;
         delete object;
@@ -110,8 +114,7 @@ const Remotable::Slot& Remotable::slot(int field, ValueKind kind) const {
 
 Remotable::Slot& Remotable::slotForSet(int field, ValueKind kind) {
     Slot& s = const_cast<Slot&>(slot(field, kind));
-    s.specified = true;
-    s.nil = false;
+    m_state[size_t(field)] = Specified;
     return s;
 }
 
@@ -119,13 +122,13 @@ bool Remotable::isNil(int field) const {
     if (field < 0 || field >= fieldCount())
         throw SoapError(QStringLiteral("Class %1 has no field %2").arg(m_class->name()).arg(field));
     const Slot& s = m_slots[size_t(field)];
-    if (s.nil)
+    if (m_state[size_t(field)] & Nil)
         return true;
     if (!isStored(field))
         return false;
-    if (const auto* object = std::get_if<Remotable*>(&s.value))
+    if (const auto* object = std::get_if<Remotable*>(&s))
         return *object == nullptr;
-    if (const auto* items = std::get_if<RemotableArrayPtr>(&s.value))
+    if (const auto* items = std::get_if<RemotableArrayPtr>(&s))
         return *items == nullptr;
     return false;
 }
@@ -137,11 +140,11 @@ void Remotable::setNil(int field) {
     if (!(info.flags() & FlagNillable))
         throw SoapError(QStringLiteral("Field %1.%2 is not nillable").arg(m_class->name(), info.name()));
     Slot& s = m_slots[size_t(field)];
-    if (auto* object = std::get_if<Remotable*>(&s.value)) {
+    if (auto* object = std::get_if<Remotable*>(&s)) {
         Remotable* held = *object;
         *object = nullptr;
         delete held;
-    } else if (auto* items = std::get_if<RemotableArrayPtr>(&s.value)) {
+    } else if (auto* items = std::get_if<RemotableArrayPtr>(&s)) {
         // Slots first, as the destructor does, so items shared with another holder are freed once.
         if (*items && info.isObjectArray()) {
             for (int j = 0; j < (*items)->size(); ++j)
@@ -149,16 +152,15 @@ void Remotable::setNil(int field) {
         }
         items->reset();
     } else {
-        s.value = defaultValue(info.valueKind());
+        s = defaultValue(info.valueKind());
     }
-    s.specified = true;
-    s.nil = true;
+    m_state[size_t(field)] = Specified | Nil;
 }
 
 bool Remotable::isSpecified(int field) const {
     if (field < 0 || field >= fieldCount())
         throw SoapError(QStringLiteral("Class %1 has no field %2").arg(m_class->name()).arg(field));
-    return m_slots[size_t(field)].specified;
+    return m_state[size_t(field)] & Specified;
 }
 
 bool Remotable::isStored(int field) const {
@@ -171,42 +173,42 @@ bool Remotable::isStored(int field) const {
 }
 
 QString Remotable::text(int field) const {
-    return std::get<QString>(slot(field, ValueKind::Text).value);
+    return std::get<QString>(slot(field, ValueKind::Text));
 }
 void Remotable::setText(int field, const QString& value) {
-    slotForSet(field, ValueKind::Text).value = value;
+    slotForSet(field, ValueKind::Text) = value;
 }
 
 qint32 Remotable::integer(int field) const {
-    return std::get<qint32>(slot(field, ValueKind::Int).value);
+    return std::get<qint32>(slot(field, ValueKind::Int));
 }
 void Remotable::setInteger(int field, qint32 value) {
-    slotForSet(field, ValueKind::Int).value = value;
+    slotForSet(field, ValueKind::Int) = value;
 }
 
 qint64 Remotable::longInteger(int field) const {
-    return std::get<qint64>(slot(field, ValueKind::Long).value);
+    return std::get<qint64>(slot(field, ValueKind::Long));
 }
 void Remotable::setLongInteger(int field, qint64 value) {
-    slotForSet(field, ValueKind::Long).value = value;
+    slotForSet(field, ValueKind::Long) = value;
 }
 
 double Remotable::doubleValue(int field) const {
-    return std::get<double>(slot(field, ValueKind::Double).value);
+    return std::get<double>(slot(field, ValueKind::Double));
 }
 void Remotable::setDouble(int field, double value) {
-    slotForSet(field, ValueKind::Double).value = value;
+    slotForSet(field, ValueKind::Double) = value;
 }
 
 bool Remotable::boolean(int field) const {
-    return std::get<bool>(slot(field, ValueKind::Boolean).value);
+    return std::get<bool>(slot(field, ValueKind::Boolean));
 }
 void Remotable::setBoolean(int field, bool value) {
-    slotForSet(field, ValueKind::Boolean).value = value;
+    slotForSet(field, ValueKind::Boolean) = value;
 }
 
 int Remotable::enumeration(int field) const {
-    return std::get<qint32>(slot(field, ValueKind::Enumeration).value);
+    return std::get<qint32>(slot(field, ValueKind::Enumeration));
 }
 
 void Remotable::setEnumeration(int field, int ordinal) {
@@ -214,7 +216,7 @@ void Remotable::setEnumeration(int field, int ordinal) {
     const auto* type = static_cast<const EnumType*>(m_class->field(field).type());
     if (ordinal < 0 || ordinal >= type->memberCount())
         throw SoapError(QStringLiteral("%1 has no member %2").arg(type->name()).arg(ordinal));
-    slotForSet(field, ValueKind::Enumeration).value = qint32(ordinal);
+    slotForSet(field, ValueKind::Enumeration) = qint32(ordinal);
 }
 
 QString Remotable::enumerationName(int field) const {
@@ -223,35 +225,36 @@ QString Remotable::enumerationName(int field) const {
 }
 
 QVariant Remotable::variant(int field) const {
-    return std::get<QVariant>(slot(field, ValueKind::Variant).value);
+    const detail::VariantBox& box = std::get<detail::VariantBox>(slot(field, ValueKind::Variant));
+    return box ? *box : QVariant();
 }
 void Remotable::setVariant(int field, const QVariant& value) {
-    slotForSet(field, ValueKind::Variant).value = value;
+    slotForSet(field, ValueKind::Variant) = std::make_shared<const QVariant>(value);
 }
 
 Remotable* Remotable::object(int field) const {
-    return std::get<Remotable*>(slot(field, ValueKind::Object).value);
+    return std::get<Remotable*>(slot(field, ValueKind::Object));
 }
 
 std::unique_ptr<Remotable> Remotable::setObject(int field, std::unique_ptr<Remotable> value) {
     slot(field, ValueKind::Object);
     const FieldInfo& info = m_class->field(field);
     checkObjectFits(info.type(), value.get(), m_class->name() + QLatin1Char('.') + info.name());
-    Remotable*& held = std::get<Remotable*>(slotForSet(field, ValueKind::Object).value);
+    Remotable*& held = std::get<Remotable*>(slotForSet(field, ValueKind::Object));
     std::unique_ptr<Remotable> previous(held);
     held = value.release();
     return previous;
 }
 
 QByteArray Remotable::bytes(int field) const {
-    return std::get<QByteArray>(slot(field, ValueKind::Bytes).value);
+    return std::get<QByteArray>(slot(field, ValueKind::Bytes));
 }
 void Remotable::setBytes(int field, const QByteArray& value) {
-    slotForSet(field, ValueKind::Bytes).value = value;
+    slotForSet(field, ValueKind::Bytes) = value;
 }
 
 RemotableArrayPtr Remotable::array(int field) const {
-    return std::get<RemotableArrayPtr>(slot(field, ValueKind::Array).value);
+    return std::get<RemotableArrayPtr>(slot(field, ValueKind::Array));
 }
 
 void Remotable::setArray(int field, RemotableArrayPtr value) {
@@ -261,7 +264,7 @@ void Remotable::setArray(int field, RemotableArrayPtr value) {
         throw SoapError(QStringLiteral("%1.%2 takes %3, not %4")
                             .arg(m_class->name(), info.name(), info.type()->name(), value->type()->name()));
     }
-    slotForSet(field, ValueKind::Array).value = std::move(value);
+    slotForSet(field, ValueKind::Array) = std::move(value);
 }
 
 RemotableArrayPtr RemotableArray::create(const ArrayType* type, int size) {
@@ -359,10 +362,11 @@ void RemotableArray::setEnumeration(int index, int ordinal) {
 }
 
 QVariant RemotableArray::variant(int index) const {
-    return std::get<QVariant>(item(index, ValueKind::Variant));
+    const detail::VariantBox& box = std::get<detail::VariantBox>(item(index, ValueKind::Variant));
+    return box ? *box : QVariant();
 }
 void RemotableArray::setVariant(int index, const QVariant& value) {
-    itemForSet(index, ValueKind::Variant) = value;
+    itemForSet(index, ValueKind::Variant) = std::make_shared<const QVariant>(value);
 }
 
 Remotable* RemotableArray::object(int index) const {
@@ -407,7 +411,36 @@ const RemotableClass* XSDecimal::staticClass() {
     return RuntimeState::instance().decimalClass;
 }
 
+namespace {
+
+// True when text is already canonical: [-](0|[1-9][0-9]*)(.[0-9]*[1-9])?, and not "-0".
+bool isCanonicalDecimal(QStringView t) {
+    const auto digit = [&](qsizetype i) { return t[i] >= u'0' && t[i] <= u'9'; };
+    const qsizetype n = t.size();
+    qsizetype i = n > 0 && t[0] == u'-' ? 1 : 0;
+    const qsizetype whole = i;
+    while (i < n && digit(i))
+        ++i;
+    if (i == whole || (i - whole > 1 && t[whole] == u'0'))
+        return false;
+    if (i == n)
+        return !(whole == 1 && n == 2 && t[1] == u'0');
+    if (t[i] != u'.')
+        return false;
+    const qsizetype fraction = ++i;
+    while (i < n && digit(i))
+        ++i;
+    return i == n && i > fraction && t[n - 1] != u'0';
+}
+
+} // namespace
+
 void XSDecimal::setText(const QString& text) {
+    // Services send their decimals canonical; such a text is kept as it is, shared.
+    if (isCanonicalDecimal(text)) {
+        m_text = text;
+        return;
+    }
     static const QRegularExpression lexical(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"));
     const QString trimmed = text.trimmed();
     const QRegularExpressionMatch m = lexical.match(trimmed);
@@ -469,8 +502,14 @@ void XSDateTime::setDateTime(const QDateTime& value) {
     case Qt::UTC:
         setValue(value.date(), ticks, Zone::Utc);
         break;
-    case Qt::OffsetFromUTC:
     case Qt::TimeZone:
+        // What dateTime() gives for "Z" on this Qt: the UTC zone, not the UTC spec.
+        if (value.timeZone() == QTimeZone::utc()) {
+            setValue(value.date(), ticks, Zone::Utc);
+            break;
+        }
+        [[fallthrough]];
+    case Qt::OffsetFromUTC:
         setValue(value.date(), ticks, Zone::Offset, value.offsetFromUtc());
         break;
     case Qt::LocalTime:

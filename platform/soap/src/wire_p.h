@@ -2,6 +2,7 @@
 
 #include <corvanta/soap/xml.h>
 
+#include <QBuffer>
 #include <QHash>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -95,9 +96,13 @@ public:
 
 private:
     void readField(Remotable& object, int index, const FieldWire& field);
+    // Reads the children of the element already entered into object's fields.
+    void readChildren(Remotable& object);
     RemotableArrayPtr readArray(const FieldWire& field);
     QString readText();
     QVariant readVariant();
+    // The namespace a prefix stands for at the current element; false when no element in scope declares it.
+    bool resolve(QStringView prefix, QString& ns) const;
 
     QXmlStreamReader& r;
     WireCache& m_cache;
@@ -107,10 +112,28 @@ private:
         int item;
     };
     std::vector<Step> m_path;
+    // The namespace declarations of the entered elements that have some, with their depth: the reader does
+    // not resolve prefixes in attribute values (xsi:type) itself.
+    std::vector<std::pair<size_t, QXmlStreamNamespaceDeclarations>> m_scopes;
+};
+
+// Bytes held elsewhere, handed to a reader through a device: read so, in blocks, the reader does not hold
+// the whole document converted to UTF-16 (twice its size) while decoding, and runs faster.
+class ByteSource {
+public:
+    explicit ByteSource(const QByteArray& bytes) {
+        m_buffer.setData(bytes);
+        m_buffer.open(QIODevice::ReadOnly);
+    }
+    QIODevice* device() { return &m_buffer; }
+
+private:
+    QBuffer m_buffer;
 };
 
 // Canonical texts of the scalar values.
 QString doubleText(double value);
+QString floatText(float value);
 bool parseDouble(QStringView text, double& value);
 bool parseBoolean(QStringView text, bool& value);
 

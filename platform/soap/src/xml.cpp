@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QDateTime>
 
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -98,6 +100,14 @@ QString doubleText(double value) {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
+QString floatText(float value) {
+    if (std::isnan(value) || std::isinf(value))
+        return doubleText(value);
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return QString::fromLatin1(buffer, end - buffer);
+}
+
 bool parseDouble(QStringView text, double& value) {
     if (text == u"NaN") {
         value = std::numeric_limits<double>::quiet_NaN();
@@ -168,40 +178,100 @@ void Writer::writeFields(const Remotable& object) {
 void Writer::writeVariant(const QVariant& value) {
     QString type;
     QString text;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::Short:
-        type = QStringLiteral("int");
-        text = QString::number(value.toInt());
-        break;
-    case QMetaType::LongLong:
-    case QMetaType::Long:
-        type = QStringLiteral("long");
-        text = QString::number(value.toLongLong());
-        break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        type = QStringLiteral("double");
-        text = doubleText(value.toDouble());
-        break;
-    case QMetaType::Bool:
-        type = QStringLiteral("boolean");
-        text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        break;
-    case QMetaType::QDateTime: {
-        type = QStringLiteral("dateTime");
-        XSDateTime d(value.toDateTime());
-        text = d.text();
-        break;
+    const int id = value.typeId();
+    if (id == qMetaTypeId<RemotablePtr>()) {
+        const RemotablePtr object = value.value<RemotablePtr>();
+        if (!object) {
+            writeNil();
+            return;
+        }
+        const RemotableClass* cls = object->remotableClass();
+        if (cls == XSDecimal::staticClass() || cls == XSDateTime::staticClass()) {
+            const bool decimal = cls == XSDecimal::staticClass();
+            w.writeNamespace(xsNs(), QStringLiteral("xs"));
+            w.writeAttribute(xsiNs(), QStringLiteral("type"),
+                             decimal ? QStringLiteral("xs:decimal") : QStringLiteral("xs:dateTime"));
+            w.writeCharacters(decimal ? static_cast<const XSDecimal*>(object.get())->text()
+                                      : static_cast<const XSDateTime*>(object.get())->text());
+            return;
+        }
+        // The contract's namespace gets its own prefix here, so that xsi:type can name it.
+        const ClassWire& wire = m_cache.of(cls);
+        w.writeNamespace(wire.ns, QStringLiteral("t"));
+        w.writeAttribute(xsiNs(), QStringLiteral("type"), QStringLiteral("t:") + xmlNameOf(cls));
+        m_declared.push_back(wire.ns);
+        writeFields(*object);
+        m_declared.pop_back();
+        return;
     }
-    case QMetaType::QByteArray:
-        type = QStringLiteral("base64Binary");
-        text = QString::fromLatin1(value.toByteArray().toBase64());
-        break;
-    default:
-        type = QStringLiteral("string");
-        text = value.toString();
-        break;
+    if (id == qMetaTypeId<XSValue>()) {
+        const XSValue v = value.value<XSValue>();
+        type = v.type;
+        text = v.text;
+    } else {
+        switch (id) {
+        case QMetaType::Int:
+            type = QStringLiteral("int");
+            text = QString::number(value.toInt());
+            break;
+        case QMetaType::Short:
+            type = QStringLiteral("short");
+            text = QString::number(value.toInt());
+            break;
+        case QMetaType::SChar:
+        case QMetaType::Char:
+            type = QStringLiteral("byte");
+            text = QString::number(value.toInt());
+            break;
+        case QMetaType::UChar:
+            type = QStringLiteral("unsignedByte");
+            text = QString::number(value.toUInt());
+            break;
+        case QMetaType::UShort:
+            type = QStringLiteral("unsignedShort");
+            text = QString::number(value.toUInt());
+            break;
+        case QMetaType::UInt:
+            type = QStringLiteral("unsignedInt");
+            text = QString::number(value.toUInt());
+            break;
+        case QMetaType::LongLong:
+        case QMetaType::Long:
+            type = QStringLiteral("long");
+            text = QString::number(value.toLongLong());
+            break;
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+            type = QStringLiteral("unsignedLong");
+            text = QString::number(value.toULongLong());
+            break;
+        case QMetaType::Double:
+            type = QStringLiteral("double");
+            text = doubleText(value.toDouble());
+            break;
+        case QMetaType::Float:
+            type = QStringLiteral("float");
+            text = floatText(value.toFloat());
+            break;
+        case QMetaType::Bool:
+            type = QStringLiteral("boolean");
+            text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+            break;
+        case QMetaType::QDateTime: {
+            type = QStringLiteral("dateTime");
+            XSDateTime d(value.toDateTime());
+            text = d.text();
+            break;
+        }
+        case QMetaType::QByteArray:
+            type = QStringLiteral("base64Binary");
+            text = QString::fromLatin1(value.toByteArray().toBase64());
+            break;
+        default:
+            type = QStringLiteral("string");
+            text = value.toString();
+            break;
+        }
     }
     w.writeNamespace(xsNs(), QStringLiteral("xs"));
     w.writeAttribute(xsiNs(), QStringLiteral("type"), QStringLiteral("xs:") + type);
@@ -336,12 +406,31 @@ void Reader::fail(const QString& reason) const {
 
 void Reader::enter(const QString& name, int item) {
     m_path.push_back({name, item});
+    if (r.tokenType() == QXmlStreamReader::StartElement) {
+        QXmlStreamNamespaceDeclarations declarations = r.namespaceDeclarations();
+        if (!declarations.isEmpty())
+            m_scopes.emplace_back(m_path.size(), std::move(declarations));
+    }
     if (int(m_path.size()) > m_limits.maxDepth)
         fail(QStringLiteral("Aninhamento além de %1 níveis").arg(m_limits.maxDepth));
 }
 
 void Reader::leave() {
+    if (!m_scopes.empty() && m_scopes.back().first == m_path.size())
+        m_scopes.pop_back();
     m_path.pop_back();
+}
+
+bool Reader::resolve(QStringView prefix, QString& ns) const {
+    for (auto it = m_scopes.rbegin(); it != m_scopes.rend(); ++it) {
+        for (const QXmlStreamNamespaceDeclaration& d : it->second) {
+            if (d.prefix() == prefix) {
+                ns = d.namespaceUri().toString();
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool Reader::nextChild() {
@@ -393,9 +482,15 @@ QString Reader::readText() {
     for (;;) {
         switch (next()) {
         case QXmlStreamReader::Characters:
-            text += r.text();
+            // Mostly one piece: taken at its size, where appending would leave room to grow in every value.
+            if (text.isEmpty())
+                text = r.text().toString();
+            else
+                text += r.text();
             break;
         case QXmlStreamReader::EndElement:
+            if (text.capacity() > text.size())
+                text.squeeze();
             return text;
         case QXmlStreamReader::StartElement:
             fail(QStringLiteral("Elemento inesperado dentro de um valor simples"));
@@ -413,32 +508,49 @@ QVariant Reader::readVariant() {
         const qsizetype colon = typeName.indexOf(u':');
         const QStringView prefix = colon < 0 ? QStringView() : typeName.left(colon);
         local = (colon < 0 ? typeName : typeName.mid(colon + 1)).toString();
-        ns = r.namespaceUri().toString(); // fallback; replaced below when the prefix is declared in scope
-        bool found = false;
-        for (const QXmlStreamNamespaceDeclaration& d : r.namespaceDeclarations()) {
-            if (d.prefix() == prefix) {
-                ns = d.namespaceUri().toString();
-                found = true;
-            }
-        }
-        // Prefixes declared further up are not visible to the reader; the XML Schema's own type names are
-        // recognised by their local part then.
-        if (!found)
+        // A prefix no element in scope declares names one of the XML Schema's own types, as lenient
+        // stacks take it.
+        if (!resolve(prefix, ns))
             ns = xsNs();
     }
+    if (!local.isEmpty() && ns != xsNs()) {
+        const RemotableClass* cls = remotableTypeRegistry().findClass(ns, local);
+        if (!cls)
+            fail(QStringLiteral("Tipo {%1}%2 desconhecido").arg(ns, local));
+        RemotablePtr object(cls->createInstance());
+        readChildren(*object);
+        return QVariant::fromValue(object);
+    }
     const QString text = readText();
-    if (local.isEmpty() || ns != xsNs() || local == QLatin1String("string"))
+    if (local.isEmpty() || local == QLatin1String("string"))
         return text;
     bool ok = true;
     QVariant value;
-    if (local == QLatin1String("int") || local == QLatin1String("short") || local == QLatin1String("byte")) {
+    const auto ranged = [&](qint64 low, qint64 high) {
+        const qint64 n = text.toLongLong(&ok);
+        ok = ok && n >= low && n <= high;
+        return n;
+    };
+    if (local == QLatin1String("int")) {
         value = text.toInt(&ok);
+    } else if (local == QLatin1String("short")) {
+        value = QVariant::fromValue(short(ranged(SHRT_MIN, SHRT_MAX)));
+    } else if (local == QLatin1String("byte")) {
+        value = QVariant::fromValue(qint8(ranged(-128, 127)));
+    } else if (local == QLatin1String("unsignedByte")) {
+        value = QVariant::fromValue(quint8(ranged(0, 255)));
+    } else if (local == QLatin1String("unsignedShort")) {
+        value = QVariant::fromValue(quint16(ranged(0, USHRT_MAX)));
+    } else if (local == QLatin1String("unsignedInt")) {
+        value = QVariant::fromValue(quint32(ranged(0, UINT_MAX)));
     } else if (local == QLatin1String("long")) {
         value = text.toLongLong(&ok);
+    } else if (local == QLatin1String("unsignedLong")) {
+        value = text.toULongLong(&ok);
     } else if (local == QLatin1String("double") || local == QLatin1String("float")) {
         double d = 0;
         ok = parseDouble(text, d);
-        value = d;
+        value = local == QLatin1String("float") ? QVariant(float(d)) : QVariant(d);
     } else if (local == QLatin1String("boolean")) {
         bool b = false;
         ok = parseBoolean(text, b);
@@ -450,14 +562,24 @@ QVariant Reader::readVariant() {
         } catch (const SoapError&) {
             ok = false;
         }
-        value = d.dateTime();
+        // A QDateTime holds milliseconds; a finer value keeps its text.
+        if (d.ticksOfDay() % 10'000 == 0)
+            value = d.dateTime();
+        else
+            value = QVariant::fromValue(XSValue{local, d.text()});
+    } else if (local == QLatin1String("decimal")) {
+        try {
+            value = QVariant::fromValue(XSValue{local, XSDecimal(text).text()});
+        } catch (const SoapError&) {
+            ok = false;
+        }
     } else if (local == QLatin1String("base64Binary")) {
         auto decoded =
             QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         ok = bool(decoded);
         value = *decoded;
     } else {
-        value = text;
+        value = QVariant::fromValue(XSValue{local, text});
     }
     if (!ok)
         fail(QStringLiteral("Valor \"%1\" não é um %2").arg(text, local));
@@ -490,8 +612,13 @@ std::unique_ptr<Remotable> Reader::readObject(const RemotableClass* cls, const Q
 }
 
 void Reader::readFields(Remotable& object, const QString& name, int item) {
-    const ClassWire& wire = m_cache.of(object.remotableClass());
     enter(name, item);
+    readChildren(object);
+    leave();
+}
+
+void Reader::readChildren(Remotable& object) {
+    const ClassWire& wire = m_cache.of(object.remotableClass());
     int expected = 0;
     while (nextChild()) {
         int index = -1;
@@ -508,7 +635,6 @@ void Reader::readFields(Remotable& object, const QString& name, int item) {
         readField(object, index, wire.fields[size_t(index)]);
         expected = index + 1;
     }
-    leave();
 }
 
 RemotableArrayPtr Reader::readArray(const FieldWire& field) {
@@ -671,7 +797,8 @@ QByteArray objectToXml(const Remotable* object, const QString& ns, const QString
 
 std::unique_ptr<Remotable> objectFromXml(const QByteArray& xml, const RemotableClass* cls,
                                          const XmlLimits& limits) {
-    QXmlStreamReader reader(xml);
+    wire::ByteSource source(xml);
+    QXmlStreamReader reader(source.device());
     wire::WireCache cache;
     wire::Reader in(reader, cache, limits);
     if (xml.size() > limits.maxBytes)

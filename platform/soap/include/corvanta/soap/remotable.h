@@ -16,10 +16,24 @@ class RemotableArray;
 //! Arrays are shared between holders, never copied.
 using RemotableArrayPtr = std::shared_ptr<RemotableArray>;
 
+//! An anyType value of an XML Schema simple type that no Qt type holds exactly (xs:decimal, xs:date,
+//! xs:duration, a dateTime finer than the millisecond...): the type's name in the XML Schema namespace
+//! ("decimal") and the value's text.
+struct XSValue {
+    QString type;
+    QString text;
+    friend bool operator==(const XSValue&, const XSValue&) = default;
+};
+
+//! An anyType value that is a contract: its class is registered, and xsi:type names it on the wire.
+using RemotablePtr = std::shared_ptr<Remotable>;
+
 namespace detail {
+// anyType values are boxed: held inline, a QVariant would make every field's slot larger.
+using VariantBox = std::shared_ptr<const QVariant>;
 using Value = std::variant<std::monostate, QString, qint32, qint64, double, bool, Remotable*,
-                           RemotableArrayPtr, QVariant, QByteArray>;
-}
+                           RemotableArrayPtr, VariantBox, QByteArray>;
+} // namespace detail
 
 //! The remotable base: an object of a remotable class with one value per field. It owns the objects held
 //! in its object fields and in its arrays of objects, and frees them when it is destroyed.
@@ -36,7 +50,7 @@ public:
     //! The object's class.
     const RemotableClass* remotableClass() const { return m_class; }
     //! The number of fields of its class.
-    int fieldCount() const { return int(m_slots.size()); }
+    int fieldCount() const { return m_count; }
     //! The index of a field by name; throws SoapError when the class has no such field.
     int field(QStringView name) const;
 
@@ -96,16 +110,17 @@ public:
     void setArray(int field, RemotableArrayPtr value);
 
 private:
-    struct Slot {
-        detail::Value value;
-        bool specified = false;
-        bool nil = false;
-    };
+    using Slot = detail::Value;
+    enum State : quint8 { Specified = 1, Nil = 2 };
     const Slot& slot(int field, ValueKind kind) const;
     Slot& slotForSet(int field, ValueKind kind);
 
+    // Arrays rather than vectors: a page holds many small objects (a decimal is one), each pays for these.
     const RemotableClass* m_class;
-    std::vector<Slot> m_slots;
+    std::unique_ptr<Slot[]> m_slots;
+    // Each field's State bits, kept apart from the values, which they would pad to a larger size.
+    std::unique_ptr<quint8[]> m_state;
+    int m_count = 0;
 };
 
 //! An array shared by the objects that hold it. Object items are owned through the array's holders; items
@@ -238,3 +253,6 @@ private:
 };
 
 } // namespace corvanta::soap
+
+Q_DECLARE_METATYPE(corvanta::soap::XSValue)
+Q_DECLARE_METATYPE(corvanta::soap::RemotablePtr)
