@@ -3,6 +3,7 @@
 #include <corvanta/report/error.h>
 
 #include <corvanta/core/outputfile.h>
+#include <corvanta/core/regularfile.h>
 
 #include <QFile>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <cairo.h>
 #include FT_TRUETYPE_TABLES_H
 
+#include <cerrno>
 #include <vector>
 
 // The PDF file is written by cairo's PDF surface rather than through QPainter and QPdfWriter: a page
@@ -58,10 +60,18 @@ struct PdfDevice::Writer {
         auto* w = static_cast<Writer*>(closure);
         if (w->abandoned)
             return CAIRO_STATUS_WRITE_ERROR;
-        return w->file.write(reinterpret_cast<const char*>(data), qint64(length)) == qint64(length)
-                   ? CAIRO_STATUS_SUCCESS
-                   : CAIRO_STATUS_WRITE_ERROR;
+        errno = 0;
+        if (w->file.write(reinterpret_cast<const char*>(data), qint64(length)) == qint64(length))
+            return CAIRO_STATUS_SUCCESS;
+        w->noteError();
+        return CAIRO_STATUS_WRITE_ERROR;
     }
+    // The system's own reason of a failed write, kept for the message (the file's text is Qt's English).
+    void noteError() {
+        if (!error)
+            error = errno ? errno : EIO;
+    }
+    QString reason() const { return core::errnoText(error ? error : EIO); }
 
     const FontInfo& font(const Font& f);
     cairo_surface_t* image(const QImage& img);
@@ -73,6 +83,7 @@ struct PdfDevice::Writer {
     QFile file;
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
+    int error = 0;
     bool abandoned = false;
     int pages = 0;
     QHash<QString, FontInfo> fonts;
@@ -303,8 +314,8 @@ void PdfDevice::addPage(Page&& page) {
     w_->paint(page);
     // A full disk is found out at the page it happens on, not after the whole report.
     if (cairo_surface_status(w_->surface) != CAIRO_STATUS_SUCCESS || w_->file.error() != QFileDevice::NoError)
-        throw OutputFileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                                  .arg(fileName_, w_->file.errorString()));
+        throw OutputFileError(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName_, w_->reason()));
 }
 
 void PdfDevice::endDocument() {
@@ -313,11 +324,13 @@ void PdfDevice::endDocument() {
     cairo_destroy(w_->cr);
     w_->cr = nullptr;
     cairo_surface_finish(w_->surface);
-    const bool drawn = cairo_surface_status(w_->surface) == CAIRO_STATUS_SUCCESS;
-    const bool gravado = drawn && w_->file.flush() && w_->file.error() == QFileDevice::NoError;
-    const QString motivo = drawn
-                               ? w_->file.errorString()
-                               : QString::fromUtf8(cairo_status_to_string(cairo_surface_status(w_->surface)));
+    const cairo_status_t status = cairo_surface_status(w_->surface);
+    const bool drawn = status == CAIRO_STATUS_SUCCESS || status == CAIRO_STATUS_WRITE_ERROR;
+    errno = 0;
+    const bool gravado = status == CAIRO_STATUS_SUCCESS && w_->file.flush();
+    if (!gravado && drawn)
+        w_->noteError();
+    const QString motivo = drawn ? w_->reason() : QString::fromUtf8(cairo_status_to_string(status));
     w_->file.close();
     if (!gravado)
         throw OutputFileError(

@@ -4,6 +4,7 @@
 #include "runs_p.h"
 
 #include <corvanta/core/outputfile.h>
+#include <corvanta/core/regularfile.h>
 
 #include <QFile>
 
@@ -12,6 +13,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -35,7 +37,7 @@ struct Face {
 
 class Writer {
 public:
-    explicit Writer(const QString& path) : out_(path), file_(out_.temporaryPath()) {
+    explicit Writer(const QString& path) : path_(path), out_(path), file_(out_.temporaryPath()) {
         if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw core::FileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
                                       .arg(path, file_.errorString()));
@@ -49,6 +51,12 @@ public:
             abandoned_ = true; // a job given up part-way is not finished into a file that goes anyway
             cairo_surface_destroy(surface_);
         }
+    }
+
+    // A write that failed, named by the target and the system's reason.
+    core::FileError failure() {
+        return core::FileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                                   .arg(path_, core::errnoText(noteError())));
     }
 
     void begin(const QSizeF& inches, const QString& title) {
@@ -125,12 +133,12 @@ public:
         const cairo_status_t status = cairo_surface_status(surface_);
         cairo_surface_destroy(surface_);
         surface_ = nullptr;
-        if (status != CAIRO_STATUS_SUCCESS || !file_.flush() || file_.error() != QFileDevice::NoError)
-            throw core::FileError(
-                QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\": %2")
-                    .arg(file_.fileName(), status != CAIRO_STATUS_SUCCESS
-                                               ? QString::fromUtf8(cairo_status_to_string(status))
-                                               : file_.errorString()));
+        if (status != CAIRO_STATUS_SUCCESS && status != CAIRO_STATUS_WRITE_ERROR)
+            throw core::FileError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                                      .arg(path_, QString::fromUtf8(cairo_status_to_string(status))));
+        errno = 0;
+        if (status != CAIRO_STATUS_SUCCESS || !file_.flush())
+            throw failure();
         file_.close();
         out_.commit();
     }
@@ -140,9 +148,17 @@ private:
         auto* w = static_cast<Writer*>(closure);
         if (w->abandoned_)
             return CAIRO_STATUS_WRITE_ERROR;
-        return w->file_.write(reinterpret_cast<const char*>(data), qint64(length)) == qint64(length)
-                   ? CAIRO_STATUS_SUCCESS
-                   : CAIRO_STATUS_WRITE_ERROR;
+        errno = 0;
+        if (w->file_.write(reinterpret_cast<const char*>(data), qint64(length)) == qint64(length))
+            return CAIRO_STATUS_SUCCESS;
+        w->noteError();
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
+    // The system's own reason of the first failed write, kept for the message (the file's text is Qt's).
+    int noteError() {
+        if (!error_)
+            error_ = errno ? errno : EIO;
+        return error_;
     }
 
     void setColor(quint32 c) {
@@ -181,8 +197,10 @@ private:
         return f;
     }
 
+    QString path_;
     core::OutputFile out_;
     QFile file_;
+    int error_ = 0;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     bool abandoned_ = false;
@@ -201,12 +219,11 @@ void PdfDevice::output(const Document& doc) {
         const QSizeF form = detail::formSizeInches(doc);
         w.begin(form, doc.setup.jobTitle);
         if (!w.ok())
-            throw TextPrintError(QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\".").arg(path_));
+            throw w.failure();
         for (int i = 0; i < doc.pages.size(); ++i) {
             w.page(doc, i, form.width());
             if (!w.ok())
-                throw TextPrintError(
-                    QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\".").arg(path_));
+                throw w.failure();
         }
         w.finish();
     } catch (const core::FileError& e) {
