@@ -254,10 +254,10 @@ class Service:
         ns = etree.QName(result_el.type.qname).namespace
         result = etree.SubElement(response, result_el.qname, nsmap={"a": ns, "i": XSI})
         if 0 < call <= len(self.sweeps[op_name]):
-            spec = {}
+            plan = {}
             for path, qname, member in self.sweeps[op_name][call - 1]:
-                self.add_path(spec, path[1:], self.enums.get(qname, ANY_VALUES), member)
-            self.emit(result, result_el.type, spec, ["a"])
+                self.add_path(plan, path[1:], self.enums.get(qname, ANY_VALUES), member)
+            self.emit(result, result_el.type, plan, ["a"])
         else:
             self.fill(result, result_el.type, 0, counter, ["a"])
         expected = copy.deepcopy(result)
@@ -332,17 +332,17 @@ class Service:
         }.get(name, "x%d" % n)
 
     @staticmethod
-    def add_path(spec, path, values, member):
-        """Adds to spec (element name: text, spec or list of items) the way down path to values[member], or
+    def add_path(plan, path, values, member):
+        """Adds to plan (element name: text, plan or list of items) the way down path to values[member], or
         (member None) to every value in turn, one per item of the first repeated element on the way."""
         (name, el), rest = path[0], path[1:]
         if el.max_occurs == 1:
             if not rest:
-                spec[name] = values[member]
+                plan[name] = values[member]
             else:
-                Service.add_path(spec.setdefault(name, {}), rest, values, member)
+                Service.add_path(plan.setdefault(name, {}), rest, values, member)
             return
-        items = spec.setdefault(name, [])
+        items = plan.setdefault(name, [])
         for m in (range(len(values)) if member is None else [member]):
             if not rest:
                 items.append(values[m])
@@ -350,11 +350,11 @@ class Service:
                 items.append({})
                 Service.add_path(items[-1], rest, values, m)
 
-    def emit(self, node, xsd_type, spec, letters):
+    def emit(self, node, xsd_type, plan, letters):
         for name, el in xsd_type.elements:
-            if name not in spec:
+            if name not in plan:
                 continue
-            value = spec[name]
+            value = plan[name]
             for item in value if isinstance(value, list) else [value]:
                 child = self.child(node, el.qname, letters)
                 if isinstance(item, dict):

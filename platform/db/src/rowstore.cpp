@@ -18,7 +18,7 @@ enum Tag : char {
     Float,
     Text,
     LocalDateTime, // milliseconds since the epoch, read back in local time
-    OtherDateTime, // ISO text with its offset: any time spec but local
+    OtherDateTime, // ISO text with its offset: any zone kind but local time
     InvalidDateTime,
     Bytes,
 };

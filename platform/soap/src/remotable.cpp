@@ -503,7 +503,7 @@ void XSDateTime::setDateTime(const QDateTime& value) {
         setValue(value.date(), ticks, Zone::Utc);
         break;
     case Qt::TimeZone:
-        // What dateTime() gives for "Z" on this Qt: the UTC zone, not the UTC spec.
+        // What dateTime() gives for "Z" on this Qt: the UTC time zone, not Qt::UTC.
         if (value.timeZone() == QTimeZone::utc()) {
             setValue(value.date(), ticks, Zone::Utc);
             break;
