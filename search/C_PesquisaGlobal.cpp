@@ -44,19 +44,10 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
     Pesquisar2 = ui->Pesquisar2;
     resize(426, 336);
 
-    Pecas pecas;
-    pecas.painelBarra = Panel_ToolBar;
-    pecas.topoBarra = Panel_TopToolBar;
+    Pecas pecas = pecasDe(*this);
     pecas.barra = ToolBar1;
-    pecas.ok = B_OK;
-    pecas.cancela = B_Cancela;
     pecas.pesquisa = B_Pesquisa;
-    pecas.texto = Word_Search;
     pecas.grade = DBGrid1;
-    pecas.query = &Query;
-    pecas.pesquisar1 = Pesquisar1;
-    pecas.ok1 = OK1;
-    pecas.cancela1 = Cancela1;
     pecas.localizar = Pesquisar2;
     MenusPesquisa menus;
     DataSource1 = montar(pecas, menus);

@@ -45,23 +45,10 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     setTabOrder(RadioMinuscula, RadioMaiuscula);
     setTabOrder(RadioMaiuscula, RadioIdentico);
 
-    Pecas pecas;
-    pecas.painelBarra = Panel_ToolBar;
-    pecas.topoBarra = Panel_TopToolBar;
+    Pecas pecas = pecasDe(*this);
     pecas.barra = ToolBar1;
-    pecas.ok = B_OK;
-    pecas.cancela = B_Cancela;
     pecas.pesquisa = B_Pesquisa;
-    pecas.texto = Word_Search;
-    pecas.colunas = ComboBox1;
-    pecas.operadores = ComboBox2;
-    pecas.maiuscula = RadioMaiuscula;
-    pecas.minuscula = RadioMinuscula;
     pecas.grade = DBGrid1;
-    pecas.query = &Query;
-    pecas.pesquisar1 = Pesquisar1;
-    pecas.ok1 = OK1;
-    pecas.cancela1 = Cancela1;
     pecas.localizar = Localizar1;
     pecas.enterNoTexto = true;
     MenusPesquisa menus;

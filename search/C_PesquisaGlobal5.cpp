@@ -41,24 +41,11 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     Localizar1 = ui->Localizar1;
     resize(540, 438);
 
-    Pecas pecas;
-    pecas.painelBarra = Panel_ToolBar;
-    pecas.topoBarra = Panel_TopToolBar;
+    Pecas pecas = pecasDe(*this);
     pecas.barra = ToolBar2;
-    pecas.ok = B_OK;
-    pecas.cancela = B_Cancela;
     pecas.pesquisa = B_Localiza;
     pecas.pesquisaNaBarra = true;
-    pecas.texto = Word_Search;
-    pecas.colunas = ComboBox1;
-    pecas.operadores = ComboBox2;
-    pecas.maiuscula = RadioMaiuscula;
-    pecas.minuscula = RadioMinuscula;
     pecas.grade = DBGrid1;
-    pecas.query = &Query;
-    pecas.pesquisar1 = Pesquisar1;
-    pecas.ok1 = OK1;
-    pecas.cancela1 = Cancela1;
     pecas.localizar = Localizar1;
     pecas.enterNoTexto = pecas.habilitaPeloTexto = pecas.mostrarDepois = true;
     MenusPesquisa menus;

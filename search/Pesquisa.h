@@ -152,6 +152,28 @@ protected:
         bool mostrarDepois = false;
     };
 
+    //! The parts every dialog names alike, its filter row's included when it has one; the dialog adds those
+    //! it names its own way (tool bar, grid, search button and action) and its choices.
+    template <class Dialogo> static Pecas pecasDe(Dialogo& d) {
+        Pecas p;
+        p.painelBarra = d.Panel_ToolBar;
+        p.topoBarra = d.Panel_TopToolBar;
+        p.ok = d.B_OK;
+        p.cancela = d.B_Cancela;
+        p.texto = d.Word_Search;
+        p.query = &d.Query;
+        p.pesquisar1 = d.Pesquisar1;
+        p.ok1 = d.OK1;
+        p.cancela1 = d.Cancela1;
+        if constexpr (requires { d.ComboBox1; }) {
+            p.colunas = d.ComboBox1;
+            p.operadores = d.ComboBox2;
+            p.maiuscula = d.RadioMaiuscula;
+            p.minuscula = d.RadioMinuscula;
+        }
+        return p;
+    }
+
     explicit FormPesquisa(QWidget* parent);
     //! Builds the shared parts and returns the grid's model over the query (DataSource1).
     QueryTableModel* montar(const Pecas& p, MenusPesquisa& menus);
