@@ -581,13 +581,20 @@ void TestReportViewer::longRunRepaintsNowAndThen() {
             progress << viewer_->statusText();
     });
 
+    QElapsedTimer clock;
+    clock.start();
     viewer_->generate();
+    const qint64 elapsed = clock.elapsed();
     const int total = viewer_->pageCount();
     QVERIFY(total >= 15);
 
-    // Each page takes some 25 ms: the status moves on every few pages, not on each of them.
-    QVERIFY2(progress.size() > 2, qPrintable(progress.join(QStringLiteral(" | "))));
-    QVERIFY2(progress.size() <= total / 2, qPrintable(progress.join(QStringLiteral(" | "))));
+    // Each page takes at least 25 ms, so the run lasts long enough for the status to move on several
+    // times; but it moves on at most every 100 ms after page 1, however slow a loaded machine makes
+    // each page.
+    const QString seen = progress.join(QStringLiteral(" | "));
+    QVERIFY2(progress.size() > 2, qPrintable(seen));
+    QVERIFY2(progress.size() <= 1 + elapsed / 100,
+             qPrintable(QStringLiteral("%1 ms: %2").arg(elapsed).arg(seen)));
     QVERIFY(progress.last() != QStringLiteral("Gerando página 2..."));
     QCOMPARE(viewer_->statusText(), QStringLiteral("Página 1 de %1").arg(total));
 }
