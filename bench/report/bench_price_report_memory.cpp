@@ -77,20 +77,33 @@ Banco abrir(const QString& path) {
     return b;
 }
 
-// Child: the batch run to PDF, as `corvanta-host relatorio-precos --device pdf` makes it.
+// Takes the pages and keeps none: the batch without its PDF writer, to tell the writer's memory from
+// the statement's and the layout's.
+struct Descarte : report::PageSink {
+    void beginDocument(const report::PageSetup&) override {}
+    void addPage(report::Page&&) override {}
+    void endDocument() override {}
+};
+
+// Child: the batch run to PDF, as `corvanta-host relatorio-precos --device pdf` makes it (with no PDF
+// given, the pages are dropped). Also prints SQLite's own peak heap.
 int lote(const QString& banco, const QString& pdf) {
     Banco b = abrir(banco);
     const double antes = statusMb("VmHWM");
+    sqlite3_memory_highwater(1);
     reports::RelatorioTabelaPreco r;
     QElapsedTimer t;
     t.start();
     r.preparar(filtros());
-    {
+    if (pdf.isEmpty()) {
+        Descarte destino;
+        r.relatorio().generate(destino);
+    } else {
         report::PdfDevice destino(pdf, r.relatorio().name());
         r.relatorio().generate(destino);
     }
-    std::printf("%d %d %.1f %.1f %.2f\n", r.relatorio().pageNumber(), r.consulta().recNo(), statusMb("VmHWM"),
-                antes, t.nsecsElapsed() / 1e9);
+    std::printf("%d %d %.1f %.1f %.2f %.1f\n", r.relatorio().pageNumber(), r.consulta().recNo(),
+                statusMb("VmHWM"), antes, t.nsecsElapsed() / 1e9, sqlite3_memory_highwater(0) / 1048576.0);
     return 0;
 }
 
@@ -217,6 +230,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() == 4 && args.at(1) == QLatin1String("--lote"))
         return lote(args.at(2), args.at(3));
+    if (args.size() == 3 && args.at(1) == QLatin1String("--lote-sem-pdf"))
+        return lote(args.at(2), QString());
     if (args.size() == 3 && args.at(1) == QLatin1String("--previa"))
         return previa(args.at(2));
     if (args.size() == 3 && args.at(1) == QLatin1String("--consulta"))
