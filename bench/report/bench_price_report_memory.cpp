@@ -5,7 +5,8 @@
 // The demo databases take a while to make (the large one a minute or more): with
 // CORVANTA_BENCH_DEMO_DIR set, small.db, medium.db and large.db there are used (`corvanta-host init-demo
 // --db DIR/large.db --size large`), and made there when missing. `bench_price_report_memory --plano DB`
-// prints the statement as SQLite runs it and its plan; `--consulta DB` times it to its first row.
+// prints the statement as SQLite runs it and its plan; `--consulta DB` times it to its first row;
+// `--lote-sem-pdf DB` runs the batch with its pages dropped, to tell the PDF writer's memory apart.
 
 #include <demo_database.h>
 #include <reports/RelatorioTabelaPreco.h>
@@ -257,16 +258,16 @@ int main(int argc, char** argv) {
         grande = banco;
         const QStringList r =
             filho({QStringLiteral("--lote"), banco, tmp.filePath(QStringLiteral("precos.pdf"))});
-        if (r.size() != 5) {
+        if (r.size() != 6) {
             std::printf("  %-6s failed\n", t.nome);
             continue;
         }
         const double pico = r.at(2).toDouble();
         std::printf(
-            "  %-6s %6d rows %5d pages: peak %.1f MB (%.1f MB before the report), %.2f s  (goal: <= %.0f "
-            "MB, flat)%s\n",
-            t.nome, r.at(1).toInt(), r.at(0).toInt(), pico, r.at(3).toDouble(), r.at(4).toDouble(),
-            kGoalBatchMb, pico <= kGoalBatchMb ? "" : "  OVER");
+            "  %-6s %6d rows %5d pages: peak %.1f MB (%.1f MB before the report; SQLite's heap %.1f MB), "
+            "%.2f s  (goal: <= %.0f MB, flat)%s\n",
+            t.nome, r.at(1).toInt(), r.at(0).toInt(), pico, r.at(3).toDouble(), r.at(5).toDouble(),
+            r.at(4).toDouble(), kGoalBatchMb, pico <= kGoalBatchMb ? "" : "  OVER");
     }
 
     const QStringList p = filho({QStringLiteral("--previa"), grande});

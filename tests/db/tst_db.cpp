@@ -254,12 +254,12 @@ void TestDb::heapLimitOnOpenKeepsTheProgramsOwn() {
     // Without a limit of the program's, opening sets SQLite's: its caches stop growing with a statement.
     sqlite3_soft_heap_limit64(0);
     auto c = openSqlite(&Session::defaultSession(), dir_->filePath(QStringLiteral("t.db")));
-    QCOMPARE(sqlite3_soft_heap_limit64(-1), sqlite3_int64(8 * 1024 * 1024));
+    QCOMPARE(sqlite3_soft_heap_limit64(-1), sqlite3_int64(4 * 1024 * 1024));
     // A program that chose its own keeps it.
     sqlite3_soft_heap_limit64(64 * 1024 * 1024);
     c = openSqlite(&Session::defaultSession(), dir_->filePath(QStringLiteral("t.db")));
     QCOMPARE(sqlite3_soft_heap_limit64(-1), sqlite3_int64(64 * 1024 * 1024));
-    sqlite3_soft_heap_limit64(8 * 1024 * 1024);
+    sqlite3_soft_heap_limit64(4 * 1024 * 1024);
 }
 
 void TestDb::unidirectionalWalk() {

@@ -61,7 +61,7 @@ constexpr auto kBusyTimeout = std::chrono::milliseconds(5000);
 // How often a running or waiting statement calls the connection's wait callback.
 constexpr auto kWaitInterval = std::chrono::milliseconds(100);
 // SQLite's heap past which it reuses its cache pages instead of taking more.
-constexpr sqlite3_int64 kSoftHeapLimit = 8 * 1024 * 1024;
+constexpr sqlite3_int64 kSoftHeapLimit = 4 * 1024 * 1024;
 
 // The connection's state outlives the connection object while a cursor still reads from it.
 struct SqliteState {
