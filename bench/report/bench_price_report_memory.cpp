@@ -5,7 +5,8 @@
 // The demo databases take a while to make (the large one a minute or more): with
 // CORVANTA_BENCH_DEMO_DIR set, small.db, medium.db and large.db there are used (`corvanta-host init-demo
 // --db DIR/large.db --size large`), and made there when missing. `bench_price_report_memory --plano DB`
-// prints the statement as SQLite runs it and its plan; `--consulta DB` times it to its first row.
+// prints the statement as SQLite runs it and its plan; `--consulta DB` times it to its first row;
+// `--lote-sem-pdf DB` runs the batch with its pages dropped, to tell the PDF writer's memory apart.
 
 #include <demo_database.h>
 #include <reports/RelatorioTabelaPreco.h>
@@ -77,20 +78,33 @@ Banco abrir(const QString& path) {
     return b;
 }
 
-// Child: the batch run to PDF, as `corvanta-host relatorio-precos --device pdf` makes it.
+// Takes the pages and keeps none: the batch without its PDF writer, to tell the writer's memory from
+// the statement's and the layout's.
+struct Descarte : report::PageSink {
+    void beginDocument(const report::PageSetup&) override {}
+    void addPage(report::Page&&) override {}
+    void endDocument() override {}
+};
+
+// Child: the batch run to PDF, as `corvanta-host relatorio-precos --device pdf` makes it (with no PDF
+// given, the pages are dropped). Also prints SQLite's own peak heap.
 int lote(const QString& banco, const QString& pdf) {
     Banco b = abrir(banco);
     const double antes = statusMb("VmHWM");
+    sqlite3_memory_highwater(1);
     reports::RelatorioTabelaPreco r;
     QElapsedTimer t;
     t.start();
     r.preparar(filtros());
-    {
+    if (pdf.isEmpty()) {
+        Descarte destino;
+        r.relatorio().generate(destino);
+    } else {
         report::PdfDevice destino(pdf, r.relatorio().name());
         r.relatorio().generate(destino);
     }
-    std::printf("%d %d %.1f %.1f %.2f\n", r.relatorio().pageNumber(), r.consulta().recNo(), statusMb("VmHWM"),
-                antes, t.nsecsElapsed() / 1e9);
+    std::printf("%d %d %.1f %.1f %.2f %.1f\n", r.relatorio().pageNumber(), r.consulta().recNo(),
+                statusMb("VmHWM"), antes, t.nsecsElapsed() / 1e9, sqlite3_memory_highwater(0) / 1048576.0);
     return 0;
 }
 
@@ -217,6 +231,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() == 4 && args.at(1) == QLatin1String("--lote"))
         return lote(args.at(2), args.at(3));
+    if (args.size() == 3 && args.at(1) == QLatin1String("--lote-sem-pdf"))
+        return lote(args.at(2), QString());
     if (args.size() == 3 && args.at(1) == QLatin1String("--previa"))
         return previa(args.at(2));
     if (args.size() == 3 && args.at(1) == QLatin1String("--consulta"))
@@ -242,16 +258,16 @@ int main(int argc, char** argv) {
         grande = banco;
         const QStringList r =
             filho({QStringLiteral("--lote"), banco, tmp.filePath(QStringLiteral("precos.pdf"))});
-        if (r.size() != 5) {
+        if (r.size() != 6) {
             std::printf("  %-6s failed\n", t.nome);
             continue;
         }
         const double pico = r.at(2).toDouble();
         std::printf(
-            "  %-6s %6d rows %5d pages: peak %.1f MB (%.1f MB before the report), %.2f s  (goal: <= %.0f "
-            "MB, flat)%s\n",
-            t.nome, r.at(1).toInt(), r.at(0).toInt(), pico, r.at(3).toDouble(), r.at(4).toDouble(),
-            kGoalBatchMb, pico <= kGoalBatchMb ? "" : "  OVER");
+            "  %-6s %6d rows %5d pages: peak %.1f MB (%.1f MB before the report; SQLite's heap %.1f MB), "
+            "%.2f s  (goal: <= %.0f MB, flat)%s\n",
+            t.nome, r.at(1).toInt(), r.at(0).toInt(), pico, r.at(3).toDouble(), r.at(5).toDouble(),
+            r.at(4).toDouble(), kGoalBatchMb, pico <= kGoalBatchMb ? "" : "  OVER");
     }
 
     const QStringList p = filho({QStringLiteral("--previa"), grande});

@@ -45,6 +45,7 @@ private slots:
     void unknownParameterAndField();
     void navigation();
     void largeResultOpensAtOnce();
+    void heapLimitOnOpenKeepsTheProgramsOwn();
     void unidirectionalWalk();
     void scrolledRowsReadAsFetched_data();
     void scrolledRowsReadAsFetched();
@@ -247,6 +248,18 @@ void TestDb::largeResultOpensAtOnce() {
     q.next();
     QCOMPARE(q.fieldByName(QStringLiteral("N")).asInteger(), 2);
     QCOMPARE(g_counted, 2);
+}
+
+void TestDb::heapLimitOnOpenKeepsTheProgramsOwn() {
+    // Without a limit of the program's, opening sets SQLite's: its caches stop growing with a statement.
+    sqlite3_soft_heap_limit64(0);
+    auto c = openSqlite(&Session::defaultSession(), dir_->filePath(QStringLiteral("t.db")));
+    QCOMPARE(sqlite3_soft_heap_limit64(-1), sqlite3_int64(4 * 1024 * 1024));
+    // A program that chose its own keeps it.
+    sqlite3_soft_heap_limit64(64 * 1024 * 1024);
+    c = openSqlite(&Session::defaultSession(), dir_->filePath(QStringLiteral("t.db")));
+    QCOMPARE(sqlite3_soft_heap_limit64(-1), sqlite3_int64(64 * 1024 * 1024));
+    sqlite3_soft_heap_limit64(4 * 1024 * 1024);
 }
 
 void TestDb::unidirectionalWalk() {

@@ -19,6 +19,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace corvanta;
@@ -108,6 +109,8 @@ private slots:
     void streamedRunEqualsBuffered();
     void orders_data();
     void orders();
+    void rowsOfTheMediumDemoEqualAPlainStatement_data();
+    void rowsOfTheMediumDemoEqualAPlainStatement();
     void stockFilter_data();
     void stockFilter();
     void lotsOfEveryWarehouseWithWarehouseZero();
@@ -127,6 +130,8 @@ private:
     }
 
     DemoFixture demo_;
+    // The medium demo (thousands of products in every table), made on first use.
+    std::unique_ptr<QTemporaryDir> medio_;
     QString path_;
     std::unique_ptr<db::Connection> conn_;
     std::unique_ptr<db::Database> base_;
@@ -316,6 +321,215 @@ void TestRelatorioTabelaPreco::orders() {
         chaveAnterior = chave;
     }
     QVERIFY(linhas > 10);
+}
+
+void TestRelatorioTabelaPreco::rowsOfTheMediumDemoEqualAPlainStatement_data() {
+    QTest::addColumn<int>("quebra");
+    QTest::addColumn<int>("ordem");
+    QTest::addColumn<bool>("estoque");
+    for (int quebra : {0, 1})
+        for (int ordem : {0, 1})
+            for (bool estoque : {false, true})
+                QTest::addRow("break %d, order %d%s", quebra, ordem, estoque ? ", in stock" : "")
+                    << quebra << ordem << estoque;
+}
+
+// The report's statement, as translated and run here, against the same rows asked in plain SQLite by
+// hand, on the medium demo (seven tables of company 1, its stock kept in lots): the same rows with the
+// same values, in an order that keeps the break and product keys ascending, empty keys last.
+void TestRelatorioTabelaPreco::rowsOfTheMediumDemoEqualAPlainStatement() {
+    QFETCH(int, quebra);
+    QFETCH(int, ordem);
+    QFETCH(bool, estoque);
+    if (!medio_) {
+        medio_ = std::make_unique<QTemporaryDir>();
+        host::demo::DemoOptions o;
+        o.rolePassword = QString::fromLatin1(DemoFixture::kRolePassword);
+        o.size = host::demo::Size::Medium;
+        host::demo::createDemoDatabase(medio_->filePath(QStringLiteral("medio.db")), o);
+    }
+    base_.reset();
+    conn_ = db::openSqlite(&db::Session::defaultSession(), medio_->filePath(QStringLiteral("medio.db")));
+    base_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+    base_->attach(conn_.get());
+
+    static const QStringList colunas{QStringLiteral("CODIGO_LINHA"),
+                                     QStringLiteral("DESCRICAO_LINHA"),
+                                     QStringLiteral("CODIGO_FAMILIA"),
+                                     QStringLiteral("FAMILIA"),
+                                     QStringLiteral("CODIGO_GRUPO"),
+                                     QStringLiteral("GRUPO"),
+                                     QStringLiteral("ORDEM_PRODUTO"),
+                                     QStringLiteral("CODIGO_PRODUTO"),
+                                     QStringLiteral("DESCRICAO_PRODUTO"),
+                                     QStringLiteral("DESCRICAO_MARCA"),
+                                     QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
+                                     QStringLiteral("FORMA_ESTOQUE_COMERCIAL"),
+                                     QStringLiteral("P_EMPRESA"),
+                                     QStringLiteral("ESTOQUE_PESO"),
+                                     QStringLiteral("ESTOQUE_VOLUME"),
+                                     QStringLiteral("NUMERO_TABELA_01"),
+                                     QStringLiteral("PRECO_TABELA_01"),
+                                     QStringLiteral("NUMERO_TABELA_02"),
+                                     QStringLiteral("PRECO_TABELA_02"),
+                                     QStringLiteral("NUMERO_TABELA_03"),
+                                     QStringLiteral("PRECO_TABELA_03"),
+                                     QStringLiteral("NUMERO_TABELA_04"),
+                                     QStringLiteral("PRECO_TABELA_04"),
+                                     QStringLiteral("NUMERO_TABELA_05"),
+                                     QStringLiteral("PRECO_TABELA_05"),
+                                     QStringLiteral("NUMERO_TABELA_06"),
+                                     QStringLiteral("PRECO_TABELA_06"),
+                                     QStringLiteral("NUMERO_TABELA_07"),
+                                     QStringLiteral("PRECO_TABELA_07")};
+    constexpr int kChaves = 7;   // the first columns: the order of the report
+    constexpr int kNumeros = 13; // from ESTOQUE_PESO on: numbers
+    const QStringList tabelas{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                              QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
+                              QStringLiteral("8")};
+
+    // By hand: the active products joined to each table's prices (a product priced twice in a table
+    // is listed twice), each table's number shown where any listed product has a price in it.
+    QString sql = QStringLiteral("WITH L AS MATERIALIZED (SELECT DISTINCT PR.*, ");
+    QString juncoes;
+    for (int i = 0; i < tabelas.size(); ++i) {
+        sql += QStringLiteral("S%1.PRECO P%1, ").arg(i + 1);
+        juncoes += QStringLiteral(" LEFT JOIN QUENO_VEN__TABELA_PRECO T%2 ON T%2.CODIGO_EMPRESA = 1 AND "
+                                  "T%2.NUMERO_TABELA = %1 LEFT JOIN QUENO_VEN__ITEM_PRECO S%2 ON "
+                                  "S%2.SEQUENCIAL_TABELA_PRECO = T%2.SEQUENCIAL_TABELA_PRECO AND "
+                                  "S%2.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO")
+                       .arg(tabelas[i])
+                       .arg(i + 1);
+    }
+    sql +=
+        QStringLiteral("(SELECT SUM(PESO) FROM QUENO_PCP__LOTE_ENTRADA LE WHERE LE.SEQUENCIAL_PRODUTO = "
+                       "PR.SEQUENCIAL_PRODUTO "
+                       "AND LE.CANCELADO = 0 AND LE.EXPEDIDO = 0) PESO, "
+                       "(SELECT COUNT(*) FROM QUENO_PCP__LOTE_ENTRADA LE WHERE LE.SEQUENCIAL_PRODUTO = "
+                       "PR.SEQUENCIAL_PRODUTO "
+                       "AND LE.CANCELADO = 0 AND LE.EXPEDIDO = 0) VOLUME "
+                       "FROM QUENO_VEN__PRODUTO PR") +
+        juncoes +
+        QStringLiteral(
+            " WHERE PR.ATIVO = 'D'), "
+            "R AS MATERIALIZED (SELECT * FROM L WHERE COALESCE(P1, P2, P3, P4, P5, P6, P7) IS NOT NULL) "
+            "SELECT CASE WHEN ?1 = 0 THEN printf('%06d', R.CODIGO_LINHA) END, "
+            "CASE WHEN ?1 = 0 THEN R.CODIGO_LINHA || ' - ' || LP.DESCRICAO END, "
+            "CASE WHEN ?1 = 1 THEN printf('%08d', G.CODIGO_FAMILIA) END, "
+            "CASE WHEN ?1 = 1 THEN G.CODIGO_FAMILIA || ' - ' || F.NOME END, "
+            "CASE WHEN ?1 = 1 THEN printf('%08d', R.CODIGO_GRUPO) END, "
+            "CASE WHEN ?1 = 1 THEN R.CODIGO_GRUPO || ' - ' || G.NOME END, "
+            "CASE WHEN ?2 = 0 THEN printf('%08d', R.CODIGO_PRODUTO) ELSE R.DESCRICAO END, "
+            "R.CODIGO_PRODUTO, R.DESCRICAO, M.DESCRICAO, R.CODIGO_UNIDADE_MEDIDA, P.FORMA_ESTOQUE_COMERCIAL, "
+            "'1 - ' || E.RAZAO_SOCIAL, R.PESO, R.VOLUME");
+    for (int i = 0; i < tabelas.size(); ++i)
+        sql += QStringLiteral(", (SELECT %1 FROM R WHERE P%2 IS NOT NULL LIMIT 1), R.P%2")
+                   .arg(tabelas[i])
+                   .arg(i + 1);
+    sql += QStringLiteral(
+        " FROM R JOIN QUENO_VEN__PARAMETROS P ON P.CODIGO_EMPRESA = 1 JOIN QUENO_FIS__EMPRESA E "
+        "ON E.CODIGO_EMPRESA = 1 LEFT JOIN QUENO_MAT__MARCA M ON M.CODIGO_MARCA = R.CODIGO_MARCA "
+        "LEFT JOIN QUENO_VEN__LINHA_PRODUTO LP ON LP.CODIGO_LINHA = R.CODIGO_LINHA "
+        "LEFT JOIN QUENO_VEN__GRUPO_PRODUTO G ON G.CODIGO_GRUPO = R.CODIGO_GRUPO "
+        "LEFT JOIN QUENO_VEN__FAMILIA_PRODUTO F ON F.CODIGO_FAMILIA = G.CODIGO_FAMILIA "
+        "WHERE ?3 = 0 OR (R.PESO > 0 AND R.VOLUME > 0)");
+    using Linha = QVariantList;
+    std::vector<Linha> esperadas;
+    {
+        sqlite3* h = db::sqlite::nativeHandle(conn_.get());
+        sqlite3_stmt* st = nullptr;
+        QVERIFY2(sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK,
+                 sqlite3_errmsg(h));
+        sqlite3_bind_int(st, 1, quebra);
+        sqlite3_bind_int(st, 2, ordem);
+        sqlite3_bind_int(st, 3, estoque ? 1 : 0);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            Linha l;
+            for (int c = 0; c < colunas.size(); ++c) {
+                if (sqlite3_column_type(st, c) == SQLITE_NULL)
+                    l << QVariant();
+                else if (c >= kNumeros || c == 7)
+                    l << sqlite3_column_double(st, c);
+                else
+                    l << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            }
+            esperadas.push_back(l);
+        }
+        sqlite3_finalize(st);
+    }
+
+    reports::RelatorioTabelaPreco r;
+    r.preparar(filtros(1, tabelas, quebra, ordem, estoque));
+    db::Query& q = r.consulta();
+    std::vector<Linha> obtidas;
+    for (; !q.eof(); q.next()) {
+        Linha l;
+        for (int c = 0; c < colunas.size(); ++c) {
+            const db::Field& f = q.fieldByName(colunas[c]);
+            if (f.isNull())
+                l << QVariant();
+            else if (c >= kNumeros || c == 7)
+                l << f.asFloat();
+            else
+                l << f.asString();
+        }
+        obtidas.push_back(l);
+    }
+    QVERIFY(esperadas.size() > (estoque ? 500u : 5000u));
+    QCOMPARE(obtidas.size(), esperadas.size());
+
+    // Keys ascending, empty last (texts in UTF-8 byte order, which is that of their code points).
+    const auto chaveMenor = [&](const Linha& a, const Linha& b) {
+        for (int c = 0; c < kChaves; ++c) {
+            if (a[c].isNull() != b[c].isNull())
+                return b[c].isNull();
+            const int d = a[c].isNull() ? 0 : a[c].toString().toUtf8().compare(b[c].toString().toUtf8());
+            if (d != 0)
+                return d < 0;
+        }
+        return false;
+    };
+    for (size_t i = 1; i < obtidas.size(); ++i)
+        QVERIFY2(!chaveMenor(obtidas[i], obtidas[i - 1]),
+                 qPrintable(QStringLiteral("row %1 out of order").arg(i + 1)));
+    // Rows with equal keys may come in any order: both sides by the other columns within them.
+    const auto resto = [&](const Linha& a, const Linha& b) {
+        for (int c = kChaves; c < colunas.size(); ++c) {
+            if (a[c].isNull() != b[c].isNull())
+                return a[c].isNull();
+            if (a[c].isNull())
+                continue;
+            const bool numero = c >= kNumeros || c == 7;
+            if (numero ? a[c].toDouble() != b[c].toDouble() : a[c].toString() != b[c].toString())
+                return numero ? a[c].toDouble() < b[c].toDouble() : a[c].toString() < b[c].toString();
+        }
+        return false;
+    };
+    const auto ordenar = [&](std::vector<Linha>& v) {
+        std::stable_sort(v.begin(), v.end(), [&](const Linha& a, const Linha& b) {
+            return chaveMenor(a, b) || (!chaveMenor(b, a) && resto(a, b));
+        });
+    };
+    ordenar(obtidas);
+    ordenar(esperadas);
+    for (size_t i = 0; i < obtidas.size(); ++i)
+        for (int c = 0; c < colunas.size(); ++c) {
+            const QVariant& a = obtidas[i][c];
+            const QVariant& b = esperadas[i][c];
+            const QString onde =
+                QStringLiteral("row %1, %2: %3 against %4")
+                    .arg(i + 1)
+                    .arg(colunas[c], a.toString(), b.isNull() ? QStringLiteral("null") : b.toString());
+            QVERIFY2(a.isNull() == b.isNull(), qPrintable(onde));
+            if (a.isNull())
+                continue;
+            if (c >= kNumeros || c == 7)
+                // Weights are summed in decimal by the translation and in binary here.
+                QVERIFY2(qAbs(a.toDouble() - b.toDouble()) <= 1e-9 * qMax(1.0, qAbs(b.toDouble())),
+                         qPrintable(onde));
+            else
+                QVERIFY2(a.toString() == b.toString(), qPrintable(onde));
+        }
 }
 
 void TestRelatorioTabelaPreco::stockFilter_data() {

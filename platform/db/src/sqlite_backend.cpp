@@ -60,6 +60,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kBusyTimeout = std::chrono::milliseconds(5000);
 // How often a running or waiting statement calls the connection's wait callback.
 constexpr auto kWaitInterval = std::chrono::milliseconds(100);
+// SQLite's heap past which it reuses its cache pages instead of taking more.
+constexpr sqlite3_int64 kSoftHeapLimit = 4 * 1024 * 1024;
 
 // The connection's state outlives the connection object while a cursor still reads from it.
 struct SqliteState {
@@ -588,6 +590,12 @@ std::unique_ptr<Connection> openSqlite(Session* session, const QString& path, Sq
     } else if (st.st_size == 0 && mode == SqliteOpen::Existing) {
         refuse(path, QStringLiteral("o arquivo está vazio (0 bytes), não é um banco de dados"));
     }
+    // Each temporary b-tree of a statement (a view joined outer, its automatic index, a window, a
+    // DISTINCT) has a page cache of its own: a report over many rows took SQLite's heap from 2 MB to
+    // 20 MB. Past the soft limit the caches give pages back (temporaries spill to their files) and the
+    // heap stays near the limit whatever the rows. A limit the program set itself is kept.
+    if (sqlite3_soft_heap_limit64(-1) == 0)
+        sqlite3_soft_heap_limit64(kSoftHeapLimit);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
     if (mode == SqliteOpen::Create)
         flags |= SQLITE_OPEN_CREATE;
