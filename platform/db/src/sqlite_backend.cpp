@@ -596,7 +596,9 @@ std::unique_ptr<Connection> openSqlite(Session* session, const QString& path, Sq
     // heap stays near the limit whatever the rows. A limit the program set itself is kept.
     if (sqlite3_soft_heap_limit64(-1) == 0)
         sqlite3_soft_heap_limit64(kSoftHeapLimit);
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    // A connection is used by one thread at a time (its cancel runs in its own progress handler), so
+    // SQLite's per-call locking of it is pure cost: some 4% of a long report statement's time.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == SqliteOpen::Create)
         flags |= SQLITE_OPEN_CREATE;
     const int rc = sqlite3_open_v2(p.constData(), &state->db, flags, nullptr);
