@@ -18,3 +18,10 @@ struct Run {
 QList<QList<Run>> pageRuns(const Document& doc, int pageIndex, double paperWidth);
 
 } // namespace corvanta::textprint::detail
+
+namespace corvanta::textprint {
+
+// Appends the page's lines (see pageLines), each ended by a line feed, to out.
+void appendPageText(const Document& doc, int pageIndex, QString& out);
+
+} // namespace corvanta::textprint

@@ -1,5 +1,7 @@
 #include <corvanta/textprint/device.h>
 
+#include "runs_p.h"
+
 #include <corvanta/core/outputfile.h>
 
 namespace corvanta::textprint {
@@ -13,10 +15,7 @@ QString TextDevice::render(const Document& doc) {
     for (int p = 0; p < doc.pages.size(); ++p) {
         if (p > 0)
             out += QLatin1Char('\f');
-        for (const QString& line : pageLines(doc, p)) {
-            out += line;
-            out += QLatin1Char('\n');
-        }
+        appendPageText(doc, p, out);
     }
     return out;
 }
