@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace corvanta::textprint {
 
@@ -99,7 +100,7 @@ QByteArray EscpDevice::encode(const Document& doc, double carriageWidth) {
             appendCommand(out, {ESC, 'C', 0, char(inches)});
     }
     // The printer keeps its selected format across lines and pages; it is sent again only when it changes.
-    QByteArray selected;
+    std::optional<TextFormat> selected;
     out.reserve(out.size() + doc.pages.size() * doc.setup.TamanhoQteLinhas * 40);
     for (int p = 0; p < doc.pages.size(); ++p) {
         const QList<QList<detail::Run>> runs = detail::pageRuns(doc, p, carriageWidth);
@@ -111,10 +112,9 @@ QByteArray EscpDevice::encode(const Document& doc, double carriageWidth) {
             for (const detail::Run& r : runs.at(l)) {
                 const int pos = int(std::min(std::lround(r.x * 60.0), 0xFFFFL));
                 appendCommand(out, {ESC, '$', char(pos & 0xFF), char((pos >> 8) & 0xFF)});
-                const QByteArray format = formatCommands(r.format);
-                if (format != selected) {
-                    out += format;
-                    selected = format;
+                if (!selected || !(*selected == r.format)) {
+                    out += formatCommands(r.format);
+                    selected = r.format;
                 }
                 for (QChar c : r.text)
                     out += transliterate(c);
