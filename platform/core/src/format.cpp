@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <charconv>
 
 #include <cmath>
 #include <cstdio>
@@ -33,8 +34,9 @@ Digits decimalDigits(double value, int decimals) {
         return d;
     }
     // Every amount a page prints comes through here: the digits are worked on as bytes, not as strings.
+    // printf's "%.14e" digits, without its locale and format parsing.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
+    *std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr = '\0';
     // buf: "d.dddddddddddddde[+-]XX"
     QVarLengthArray<char, 64> all;
     const char* p = buf;
