@@ -321,6 +321,7 @@ Medida exporta(const QString& path, const std::function<std::shared_ptr<textprin
         pedido,
         [&](host::FormaEspelhoNotaSaida& forma) {
             forma.RDprint.setPrintDevice(dispositivo());
+            Descarta::ultimo = {}; // the last job kept is let go before the clock starts
             t.start();
             cpu0 = cpuSeconds();
         },
@@ -332,29 +333,17 @@ Medida exporta(const QString& path, const std::function<std::shared_ptr<textprin
     return m;
 }
 
-// The best of n runs, by the clock and by processor time each on its own.
-template <typename F> Medida melhorDe(int n, F&& uma) {
-    Medida melhor;
-    for (int i = 0; i < n; ++i) {
-        const Medida m = uma();
-        melhor.segundos = std::min(melhor.segundos, m.segundos);
-        melhor.cpu = std::min(melhor.cpu, m.cpu);
-        melhor.paginas = m.paginas;
-    }
-    return melhor;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // Arguments: layouts and devices to run (none: all of them), --vezes N runs of each (3), --saida DIR
+    // Arguments: layouts and devices to run (none: all of them), --vezes N rounds (5), --saida DIR
     // to keep each output (DIR/layout.txt, .prn, .pdf) for comparison.
     QStringList layouts;
     QStringList dispositivos;
-    int vezes = 3;
+    int vezes = 5;
     QString saida;
     const QStringList args = QCoreApplication::arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
@@ -404,7 +393,7 @@ int main(int argc, char** argv) {
         {"escp", "ESC/P", "prn", 1.5},
         {"pdf", "PDF", "pdf", 2},
     };
-    std::printf("mirror invoices: %d invoices of 10 items; best of %d runs; ratios to the layout's own "
+    std::printf("mirror invoices: %d invoices of 10 items; best of %d rounds; ratios to the layout's own "
                 "queries alone, by the clock and by processor time\n",
                 kNotas, vezes);
     for (const QString& layout : layouts) {
@@ -412,45 +401,64 @@ int main(int argc, char** argv) {
         qint64 buscas = 0;
         for (const Evento& e : g.eventos)
             buscas += e.tipo == Evento::Busca;
-        const Medida base = melhorDe(vezes, [&] {
-            Medida m;
-            m.segundos = soConsultas(path, g, &m.cpu);
-            return m;
-        });
+        struct Caso {
+            const Dispositivo* d;
+            QString arquivo;
+            Medida melhor;
+        };
+        std::vector<Caso> casos;
+        for (const Dispositivo& d : todos)
+            if (dispositivos.contains(QString::fromLatin1(d.nome)))
+                casos.push_back(
+                    {&d,
+                     *d.extensao ? dir.filePath(layout + QLatin1Char('.') + QString::fromLatin1(d.extensao))
+                                 : QString(),
+                     Medida{}});
+        // The queries alone run again before each round of devices, so that both see the same load of
+        // the machine; each figure is the best of its rounds.
+        Medida base;
+        for (int rodada = 0; rodada < vezes; ++rodada) {
+            double cpu = 0;
+            const double s = soConsultas(path, g, &cpu);
+            base.segundos = std::min(base.segundos, s);
+            base.cpu = std::min(base.cpu, cpu);
+            for (Caso& c : casos) {
+                const QString tipo = QString::fromLatin1(c.d->nome);
+                auto dispositivo = [&]() -> std::shared_ptr<textprint::Device> {
+                    if (tipo == QLatin1String("text"))
+                        return std::make_shared<textprint::TextDevice>(c.arquivo);
+                    if (tipo == QLatin1String("escp"))
+                        return std::make_shared<textprint::EscpDevice>(
+                            textprint::EscpDevice::toFile(c.arquivo));
+                    if (tipo == QLatin1String("pdf"))
+                        return std::make_shared<textprint::PdfDevice>(c.arquivo);
+                    return std::make_shared<Descarta>();
+                };
+                const Medida m = exporta(path, dispositivo, layout);
+                c.melhor.segundos = std::min(c.melhor.segundos, m.segundos);
+                c.melhor.cpu = std::min(c.melhor.cpu, m.cpu);
+                c.melhor.paginas = m.paginas;
+            }
+        }
         std::printf("%s: queries alone %zu statements, %lld fetches: %.3f s (processor %.3f s)\n",
                     qPrintable(layout), g.passos.size(), (long long)buscas, base.segundos, base.cpu);
-        for (const Dispositivo& d : todos) {
-            if (!dispositivos.contains(QString::fromLatin1(d.nome)))
-                continue;
-            const QString arquivo =
-                *d.extensao ? dir.filePath(layout + QLatin1Char('.') + QString::fromLatin1(d.extensao))
-                            : QString();
-            const QString tipo = QString::fromLatin1(d.nome);
-            auto dispositivo = [&]() -> std::shared_ptr<textprint::Device> {
-                if (tipo == QLatin1String("text"))
-                    return std::make_shared<textprint::TextDevice>(arquivo);
-                if (tipo == QLatin1String("escp"))
-                    return std::make_shared<textprint::EscpDevice>(textprint::EscpDevice::toFile(arquivo));
-                if (tipo == QLatin1String("pdf"))
-                    return std::make_shared<textprint::PdfDevice>(arquivo);
-                return std::make_shared<Descarta>();
-            };
-            const Medida m = melhorDe(vezes, [&] { return exporta(path, dispositivo, layout); });
-            const qint64 bytes = arquivo.isEmpty() ? 0 : QFileInfo(arquivo).size();
+        for (const Caso& c : casos) {
+            const Medida& m = c.melhor;
+            const qint64 bytes = c.arquivo.isEmpty() ? 0 : QFileInfo(c.arquivo).size();
             std::printf("  %-11s %5d pages %7.3f s %7.1f pages/s %7.0f bytes/page  ratio %5.2f; "
                         "processor %7.3f s, ratio %5.2f",
-                        d.rotulo, m.paginas, m.segundos, m.paginas / m.segundos,
+                        c.d->rotulo, m.paginas, m.segundos, m.paginas / m.segundos,
                         double(bytes) / std::max(m.paginas, 1), m.segundos / base.segundos, m.cpu,
                         m.cpu / base.cpu);
-            if (d.meta > 0)
-                std::printf(" (goal: at most %.2f)\n", d.meta);
+            if (c.d->meta > 0)
+                std::printf(" (goal: at most %.2f)\n", c.d->meta);
             else
                 std::printf("\n");
-            if (!saida.isEmpty() && !arquivo.isEmpty()) {
+            if (!saida.isEmpty() && !c.arquivo.isEmpty()) {
                 QDir().mkpath(saida);
-                const QString destino = QDir(saida).filePath(QFileInfo(arquivo).fileName());
+                const QString destino = QDir(saida).filePath(QFileInfo(c.arquivo).fileName());
                 QFile::remove(destino);
-                QFile::copy(arquivo, destino);
+                QFile::copy(c.arquivo, destino);
             }
         }
     }

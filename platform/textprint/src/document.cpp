@@ -85,8 +85,8 @@ double textExtentInches(const Document& doc) {
 namespace {
 
 struct Cell {
-    qsizetype text = -1; // index of the owning text in the page
-    qsizetype pos = 0;   // character of that text
+    int text = -1; // index of the owning text in the page
+    int pos = 0;   // character of that text
 };
 
 // Which text owns each cell of every line; the last text placed on a cell wins. One block for the page,
@@ -113,7 +113,7 @@ Owners cellOwners(const Document& doc, int pageIndex) {
         const PlacedText& t = page.texts.at(i);
         Cell* cells = o.cells.data() + (t.line - 1) * o.width + (t.column - 1);
         for (qsizetype k = 0; k < t.text.size(); ++k)
-            cells[k] = Cell{i, k};
+            cells[k] = Cell{int(i), int(k)};
     }
     return o;
 }
@@ -185,10 +185,15 @@ QList<QList<Run>> pageRuns(const Document& doc, int pageIndex, double paperWidth
             r.x = (t.column - 1) * columnWidth + double(first.pos) / r.format.charsPerInch();
             // Past the paper's edge a printer would wrap the rest onto the next line.
             const qsizetype fits = qsizetype(std::floor((paperWidth - r.x) * r.format.charsPerInch() + 1e-9));
-            const qsizetype printed = std::min(n, fits);
-            r.text.reserve(std::max<qsizetype>(printed, 0));
-            for (qsizetype k = 0; k < printed; ++k)
-                r.text += cellChar(t.text.at(first.pos + k));
+            const qsizetype printed = std::max<qsizetype>(std::min(n, fits), 0);
+            const QStringView shown = QStringView(t.text).mid(first.pos, printed);
+            if (std::all_of(shown.begin(), shown.end(), isPrintableCell)) {
+                // Most runs are a whole text as placed: it is shared, not copied.
+                r.text = printed == t.text.size() ? t.text : shown.toString();
+            } else {
+                r.text.resize(printed);
+                std::transform(shown.begin(), shown.end(), r.text.begin(), cellChar);
+            }
             if (!r.text.isEmpty())
                 runs << std::move(r);
             c += n;

@@ -8,6 +8,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -31,6 +32,14 @@ constexpr struct {
     {0x201A, ','}, {0x201C, '"'}, {0x201D, '"'}, {0x201E, '"'}, {0x2022, '*'}, {0x2026, '.'},  {0x20AC, 'E'},
 };
 
+// The letter a character decomposes to, when that is plain ASCII; otherwise '?'.
+char plainLetter(QChar c) {
+    const QString base = QString(c).normalized(QString::NormalizationForm_D);
+    if (!base.isEmpty() && base.at(0).unicode() >= 0x20 && base.at(0).unicode() < 0x7F)
+        return char(base.at(0).unicode());
+    return '?';
+}
+
 void appendCommand(QByteArray& out, std::initializer_list<char> bytes) {
     for (char b : bytes)
         out += b;
@@ -48,10 +57,16 @@ char EscpDevice::transliterate(QChar c) {
         if (f.from == u)
             return f.to;
     }
-    const QString base = QString(c).normalized(QString::NormalizationForm_D);
-    if (!base.isEmpty() && base.at(0).unicode() >= 0x20 && base.at(0).unicode() < 0x7F)
-        return char(base.at(0).unicode());
-    return '?';
+    // The accented letters of Latin-1 come on every page: their plain letters are worked out once.
+    static const std::array<char, 0x100> latin1 = [] {
+        std::array<char, 0x100> t{};
+        for (char16_t v = 0xC0; v < 0x100; ++v)
+            t[v] = plainLetter(QChar(v));
+        return t;
+    }();
+    if (u >= 0xC0 && u < 0x100)
+        return latin1[u];
+    return plainLetter(c);
 }
 
 QByteArray EscpDevice::formatCommands(const TextFormat& f) {

@@ -12,6 +12,12 @@ struct Run {
     quint32 color = clNone;
 };
 
+} // namespace corvanta::textprint::detail
+
+Q_DECLARE_TYPEINFO(corvanta::textprint::detail::Run, Q_RELOCATABLE_TYPE);
+
+namespace corvanta::textprint::detail {
+
 // The runs of each line of a page (index 0 is line 1), in left-to-right order. Overwriting is settled in
 // cell space, as the text device shows it, so that every device prints the same characters. A text may
 // run past the page's last column; what would end beyond paperWidth inches is left out.

@@ -21,7 +21,16 @@ QString TextDevice::render(const Document& doc) {
 }
 
 void TextDevice::output(const Document& doc) {
-    const QByteArray data = render(doc).toUtf8();
+    // Page by page into UTF-8: the whole job is never held twice.
+    QByteArray data;
+    QString page;
+    for (int p = 0; p < doc.pages.size(); ++p) {
+        if (p > 0)
+            data += '\f';
+        page.truncate(0);
+        appendPageText(doc, p, page);
+        data += page.toUtf8();
+    }
     try {
         core::OutputFile::write(path_, data);
     } catch (const core::FileError& e) {
