@@ -59,7 +59,10 @@ void AbreItens(TF_Espelho_Nota_Saida*& F, bool trocaSql) {
     Forma(F).Q_Item_Nota.close();
     if (trocaSql) {
         const bool pedido = Txt(F->Q_Imprime_Nota, QStringLiteral("ORIGEM")) == QLatin1String("A");
-        F->Q_Item_Nota.setSql(pedido ? F->Q_Item_Nota_MetodoC.sql() : F->Q_Item_Nota_Servico.sql());
+        // The same text as the last invoice's keeps its prepared statement and parameters.
+        const QStringList sql = pedido ? F->Q_Item_Nota_MetodoC.sql() : F->Q_Item_Nota_Servico.sql();
+        if (F->Q_Item_Nota.sql() != sql)
+            F->Q_Item_Nota.setSql(sql);
     }
     F->Q_Item_Nota.paramByName(QStringLiteral("sequencial_nota_saida"))
         .setValue(F->Q_Imprime_Nota.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).value());
@@ -69,10 +72,14 @@ void AbreItens(TF_Espelho_Nota_Saida*& F, bool trocaSql) {
 
 void AbreObservacoes(TF_Espelho_Nota_Saida*& F) {
     Forma(F).Q_Observacao.close();
-    F->Q_Observacao.clearSql();
     const bool nenhuma = Num(F->Q_VerificaMarchant, QStringLiteral("QUANTIDADE")) <= 0 &&
                          Num(F->Q_VerificaDistribuicao, QStringLiteral("QUANTIDADE")) <= 0;
-    F->Q_Observacao.setSql(nenhuma ? F->Q_Observacao_MetodoC.sql() : F->Q_ObservacaoMarchant.sql());
+    const QStringList sql = nenhuma ? F->Q_Observacao_MetodoC.sql() : F->Q_ObservacaoMarchant.sql();
+    // Its one parameter is bound below: the text is given again only when it changes.
+    if (F->Q_Observacao.sql() != sql) {
+        F->Q_Observacao.clearSql();
+        F->Q_Observacao.setSql(sql);
+    }
     F->Q_Observacao.paramByName(QStringLiteral("sequencial_nota_saida"))
         .setValue(F->Q_Imprime_Nota.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).value());
     F->Q_Observacao.open();

@@ -139,10 +139,34 @@ const Layout kTivoro = {Planta::Tivoro,
                         {83, 10},
                         {84, 10}};
 
+// The layout's own statements, prepared once for a whole run of invoices.
+struct Consultas {
+    Consultas() {
+        pauta.setSql(QStringList{QStringLiteral("SELECT /*PRG#7780*/ C.tabela_pauta  "),
+                                 QStringLiteral("  FROM queno.config_queno C")});
+        preco.setSql(
+            QStringList{QStringLiteral(" SELECT /*PRG#4492*/ I.preco "),
+                        QStringLiteral("   FROM queno_ven.item_preco I "),
+                        QStringLiteral("  WHERE I.sequencial_produto      = :sequencial_produto "),
+                        QStringLiteral("    AND I.sequencial_tabela_preco = :sequencial_tabela_preco "),
+                        QStringLiteral("    AND I.preco                   > 0 ")});
+        motorista.setSql(
+            QStringList{QStringLiteral(" SELECT /*PRG#7780*/ R.SEQUENCIAL_ROMANEIO, "),
+                        QStringLiteral("        R.CODIGO_MOTORISTA, F.NOME NOME_MOTORISTA "),
+                        QStringLiteral("   FROM QUENO_VEN.ROMANEIO R, "),
+                        QStringLiteral("        QUENO_RH.FUNCIONARIO F"),
+                        QStringLiteral("  WHERE R.CODIGO_MOTORISTA     = F.CODIGO_FUNCIONARIO "),
+                        QStringLiteral("    AND R.SEQUENCIAL_ROMANEIO  = :SEQUENCIAL_ROMANEIO ")});
+    }
+    db::Query pauta{QStringLiteral("Data_Base")};
+    db::Query preco{QStringLiteral("Data_Base")};
+    db::Query motorista{QStringLiteral("Data_Base")};
+};
+
 // One invoice on one page: the current line and, for Perusa, the count of lines used in the item area.
 class Pagina {
 public:
-    Pagina(TF_Espelho_Nota_Saida*& F, const Layout& lay) : F(F), lay(lay) {}
+    Pagina(TF_Espelho_Nota_Saida*& F, const Layout& lay, Consultas& sql) : F(F), lay(lay), sql(sql) {}
 
     void imprime(const QString& metodo);
 
@@ -166,6 +190,7 @@ private:
 
     TF_Espelho_Nota_Saida*& F;
     const Layout& lay;
+    Consultas& sql;
     int linha = 0;
     int c = 0;
     double frete = 0;
@@ -392,14 +417,9 @@ void Pagina::resumoEPauta() {
     }
 
     // Products sold below their guideline price ("Pauta Fiscal"), four to a column, at most three columns.
-    core::Variant tabelaPauta;
-    {
-        db::Query pauta(QStringLiteral("Data_Base"));
-        pauta.setSql(QStringList{QStringLiteral("SELECT /*PRG#7780*/ C.tabela_pauta  "),
-                                 QStringLiteral("  FROM queno.config_queno C")});
-        pauta.open();
-        tabelaPauta = pauta.fieldByName(QStringLiteral("tabela_pauta")).value();
-    }
+    sql.pauta.open();
+    const core::Variant tabelaPauta = sql.pauta.fieldByName(QStringLiteral("tabela_pauta")).value();
+    sql.pauta.close();
     const int L = lay.ultimaLinhaPauta;
     int A = 10;
     int B = 19;
@@ -407,14 +427,9 @@ void Pagina::resumoEPauta() {
     bool tituloImpresso = false;
     linha = H;
     db::Query& ITEM = F->Q_Item_Nota;
+    db::Query& preco = sql.preco;
     for (ITEM.first(); !ITEM.eof(); ITEM.next()) {
-        db::Query preco(QStringLiteral("Data_Base"));
-        preco.setSql(
-            QStringList{QStringLiteral(" SELECT /*PRG#4492*/ I.preco "),
-                        QStringLiteral("   FROM queno_ven.item_preco I "),
-                        QStringLiteral("  WHERE I.sequencial_produto      = :sequencial_produto "),
-                        QStringLiteral("    AND I.sequencial_tabela_preco = :sequencial_tabela_preco "),
-                        QStringLiteral("    AND I.preco                   > 0 ")});
+        preco.close();
         preco.paramByName(QStringLiteral("sequencial_produto"))
             .setValue(ITEM.fieldByName(QStringLiteral("Sequencial_Produto")).value());
         preco.paramByName(QStringLiteral("sequencial_tabela_preco")).setValue(tabelaPauta);
@@ -440,6 +455,7 @@ void Pagina::resumoEPauta() {
             B += 24;
         }
     }
+    preco.close();
 }
 
 void Pagina::notasFinais() {
@@ -451,19 +467,15 @@ void Pagina::notasFinais() {
     imp(lay.vencimento, QStringLiteral("Vencimento ") + Txt(NF, QStringLiteral("DATAS_VENCIMENTO")));
     imp(lay.representante,
         QStringLiteral("Representante ") + Txt(NF, QStringLiteral("REPRESENTANTE_FANTASIA")));
-    db::Query motorista(QStringLiteral("Data_Base"));
-    motorista.setSql(QStringList{QStringLiteral(" SELECT /*PRG#7780*/ R.SEQUENCIAL_ROMANEIO, "),
-                                 QStringLiteral("        R.CODIGO_MOTORISTA, F.NOME NOME_MOTORISTA "),
-                                 QStringLiteral("   FROM QUENO_VEN.ROMANEIO R, "),
-                                 QStringLiteral("        QUENO_RH.FUNCIONARIO F"),
-                                 QStringLiteral("  WHERE R.CODIGO_MOTORISTA     = F.CODIGO_FUNCIONARIO "),
-                                 QStringLiteral("    AND R.SEQUENCIAL_ROMANEIO  = :SEQUENCIAL_ROMANEIO ")});
+    db::Query& motorista = sql.motorista;
+    motorista.close();
     motorista.paramByName(QStringLiteral("SEQUENCIAL_ROMANEIO"))
         .setValue(NF.fieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).value());
     motorista.open();
     if (!motorista.eof())
         imp(lay.motorista,
             Primeiros(QStringLiteral("Motorista: ") + Txt(motorista, QStringLiteral("NOME_MOTORISTA")), 80));
+    motorista.close();
 }
 
 void Pagina::imprime(const QString& metodo) {
@@ -478,8 +490,9 @@ void Pagina::imprime(const QString& metodo) {
 }
 
 void ImprimeFamilia(TF_Espelho_Nota_Saida*& F, const Layout& lay) {
-    auto pagina = [&lay](TF_Espelho_Nota_Saida*& forma, const QString& metodo) {
-        Pagina(forma, lay).imprime(metodo);
+    Consultas sql;
+    auto pagina = [&lay, &sql](TF_Espelho_Nota_Saida*& forma, const QString& metodo) {
+        Pagina(forma, lay, sql).imprime(metodo);
     };
     if (lay.planta != Planta::Tivoro) {
         ExecutaEspelho(F, nullptr, pagina);

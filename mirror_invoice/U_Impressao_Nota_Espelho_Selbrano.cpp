@@ -41,7 +41,9 @@ bool Estrangeiro(db::Query& NF) {
 
 class EspelhoSelbrano {
 public:
-    explicit EspelhoSelbrano(TF_Espelho_Nota_Saida*& F) : F(F), NF(F->Q_Imprime_Nota) {}
+    // classificacao: the run's query of the invoice's tax classifications, prepared at its first use.
+    EspelhoSelbrano(TF_Espelho_Nota_Saida*& F, db::Query& classificacao)
+        : F(F), NF(F->Q_Imprime_Nota), classificacao_(classificacao) {}
 
     void imprime() {
         cabecalhoPrimeiraFolha();
@@ -248,16 +250,19 @@ private:
     }
 
     void classificacoes() {
-        db::Query q(QStringLiteral("Data_Base"));
-        q.setSql(QStringList{
-            QStringLiteral(" SELECT /*PRG#6197*/ DISTINCT CF.Codigo_Classificacao Codigo_Classificacao, "),
-            QStringLiteral("        CF.CODIGO_NCM Classificacao_Fiscal "),
-            QStringLiteral("   FROM Queno_Fis.Classificacao_Fiscal CF, "),
-            QStringLiteral("        QUENO_VEN.PRODUTO P, "),
-            QStringLiteral("        QUENO_VEN.ITEM_SAIDA_PRODUTO NS "),
-            QStringLiteral("  WHERE CF.Id_Classificacao_Fiscal          = P.Id_Classificacao_Fiscal "),
-            QStringLiteral("    AND P.Sequencial_Produto                = NS.Sequencial_Produto "),
-            QStringLiteral("    AND NS.SEQUENCIAL_NOTA_SAIDA            = :SEQ_NOTA ")});
+        db::Query& q = classificacao_;
+        if (q.sql().isEmpty())
+            q.setSql(QStringList{
+                QStringLiteral(
+                    " SELECT /*PRG#6197*/ DISTINCT CF.Codigo_Classificacao Codigo_Classificacao, "),
+                QStringLiteral("        CF.CODIGO_NCM Classificacao_Fiscal "),
+                QStringLiteral("   FROM Queno_Fis.Classificacao_Fiscal CF, "),
+                QStringLiteral("        QUENO_VEN.PRODUTO P, "),
+                QStringLiteral("        QUENO_VEN.ITEM_SAIDA_PRODUTO NS "),
+                QStringLiteral("  WHERE CF.Id_Classificacao_Fiscal          = P.Id_Classificacao_Fiscal "),
+                QStringLiteral("    AND P.Sequencial_Produto                = NS.Sequencial_Produto "),
+                QStringLiteral("    AND NS.SEQUENCIAL_NOTA_SAIDA            = :SEQ_NOTA ")});
+        q.close();
         q.paramByName(QStringLiteral("SEQ_NOTA"))
             .setValue(NF.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).value());
         q.open();
@@ -268,17 +273,15 @@ private:
                 imp(linha, 2,
                     Txt(q, QStringLiteral("Codigo_Classificacao")) + QLatin1Char('-') +
                         Txt(q, QStringLiteral("Classificacao_Fiscal")));
+        q.close();
     }
 
     TF_Espelho_Nota_Saida*& F;
     db::Query& NF;
+    db::Query& classificacao_;
     bool zonaFranca_ = false;
     int folhas_ = 0;
 };
-
-void ImprimeNotaSelbrano(TF_Espelho_Nota_Saida*& F, const QString&) {
-    EspelhoSelbrano(F).imprime();
-}
 
 void AjustaPaginaSelbrano(textprint::TextPrinter& rd) {
     rd.TamanhoQteLinhas = 96;
@@ -290,7 +293,10 @@ void AjustaPaginaSelbrano(textprint::TextPrinter& rd) {
 } // namespace
 
 void ImprimeEspelhoSelbrano(TF_Espelho_Nota_Saida*& F) {
-    ExecutaEspelho(F, AjustaPaginaSelbrano, ImprimeNotaSelbrano);
+    db::Query classificacao(QStringLiteral("Data_Base"));
+    ExecutaEspelho(F, AjustaPaginaSelbrano, [&classificacao](TF_Espelho_Nota_Saida*& forma, const QString&) {
+        EspelhoSelbrano(forma, classificacao).imprime();
+    });
 }
 
 } // namespace corvanta::patch

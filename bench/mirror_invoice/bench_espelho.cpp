@@ -1,9 +1,9 @@
-// Mirror invoices at volume: 1,000 invoices of 10 items through the Morvine export to text, ESC/P and PDF,
-// and through each of the five layouts to text, against the same queries run and read without any layout
-// or output. Arguments choose what runs: none, text, ESC/P, PDF, layouts (default: all).
+// Mirror invoices at volume: 1,000 invoices of 10 items through each of the five layouts, placed only and
+// to text, ESC/P and PDF, against the same layout's queries alone: the statements it ran, written down
+// from its own run, run again in its order with its values and read row by row, with nothing placed.
 //
-// Prints pages per second and bytes per ESC/P page for each device, and the ratio of the export's time
-// to the time of its queries alone, by the clock and by processor time, each with its goal.
+// Prints pages per second and bytes per page for each device, and the ratio of the export's time to the
+// time of its queries alone, by the clock and by processor time, each with its goal.
 
 #include <demo_database.h>
 #include <espelho_command.h>
@@ -17,6 +17,7 @@
 #include <corvanta/textprint/escp.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 
 using namespace corvanta;
 
@@ -102,20 +104,123 @@ public:
     static inline textprint::Document ultimo;
 };
 
-void leLinha(db::Query& q) {
-    for (int i = 0; i < q.fieldCount(); ++i)
-        (void)q.field(i).asString();
+const char* const kAlias = "Corvanta_Host";
+
+// One statement a layout ran: its text and its values.
+struct Passo {
+    QString sql;
+    QVector<db::BoundParam> params;
+    bool semColunas = false;
+};
+
+// What happened to a statement, in the order it happened: run, a row asked for (the first comes with the
+// run), its cursor let go.
+struct Evento {
+    enum Tipo : quint8 { Abre, Busca, Fecha } tipo;
+    int passo;
+};
+
+struct Gravacao {
+    std::vector<Passo> passos;
+    std::vector<Evento> eventos;
+};
+
+// The host's connection as the layout sees it, writing down every statement run through it, every row
+// fetched and every cursor let go, while on.
+class Gravador : public db::Connection {
+public:
+    explicit Gravador(db::Connection* real) : db::Connection(real->session()), real_(real) {}
+    QString backendName() const override { return real_->backendName(); }
+    std::unique_ptr<db::Cursor> execute(const QString& sql, const QVector<db::BoundParam>& params) override {
+        std::unique_ptr<db::Cursor> c = real_->execute(sql, params);
+        if (!ligado)
+            return c;
+        const int passo = int(g.passos.size());
+        g.passos.push_back(Passo{sql, params, c->columnCount() == 0});
+        g.eventos.push_back(Evento{Evento::Abre, passo});
+        return std::make_unique<Contador>(std::move(c), this, passo);
+    }
+    void commit() override { real_->commit(); }
+    void rollback() override { real_->rollback(); }
+
+    bool ligado = false;
+    Gravacao g;
+
+private:
+    class Contador : public db::Cursor {
+    public:
+        Contador(std::unique_ptr<db::Cursor> c, Gravador* g, int passo)
+            : c_(std::move(c)), g_(g), passo_(passo) {}
+        ~Contador() override {
+            if (g_->ligado)
+                g_->g.eventos.push_back(Evento{Evento::Fecha, passo_});
+        }
+        int columnCount() const override { return c_->columnCount(); }
+        QString columnName(int i) const override { return c_->columnName(i); }
+        bool fetch(QVector<core::Variant>& row) override {
+            if (g_->ligado)
+                g_->g.eventos.push_back(Evento{Evento::Busca, passo_});
+            return c_->fetch(row);
+        }
+
+    private:
+        std::unique_ptr<db::Cursor> c_;
+        Gravador* g_;
+        int passo_;
+    };
+    db::Connection* real_;
+};
+
+QStringList todasAsNotas() {
+    QStringList notas;
+    for (int i = 0; i < kNotas; ++i)
+        notas << QString::number(kPrimeiraNota + i);
+    return notas;
 }
 
-void abre(db::Query& q, const QString& nome, const core::Variant& valor) {
-    q.close();
-    q.paramByName(nome).setValue(valor);
-    q.open();
+std::vector<qint64> sequenciais() {
+    std::vector<qint64> s;
+    for (int i = 1; i <= kNotas; ++i)
+        s.push_back(100000 + i);
+    return s;
 }
 
-// The statements of a Morvine run, their rows read column by column, and nothing printed.
-double soConsultas(const QString& path, double* cpu) {
+// The statements a layout runs while it prints, with their values, and in what order their rows are
+// fetched and their cursors let go: the host's run (see imprimeEspelho) on a connection that writes them
+// down.
+Gravacao gravaConsultas(const QString& path, const QString& layout) {
     auto conn = host::openDemo(path);
+    db::sqlite::setUserName(QStringLiteral("QUENO"));
+    Gravador gravador(conn.get());
+    db::Database alias(QString::fromLatin1(kAlias));
+    alias.attach(&gravador);
+    host::setHostCompany(conn.get(), 1);
+    const host::SessionParameters sessao(conn.get(),
+                                         {{QStringLiteral("SERVER NAME"), QStringLiteral("sqlite:") + path},
+                                          {QStringLiteral("USER NAME"), QStringLiteral("QUENO")},
+                                          {QStringLiteral("LANGUAGE"), QStringLiteral("1")},
+                                          {QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1")}});
+    host::PatchLibrary lib;
+    lib.load(host::libraryPath({}));
+    lib.dbSync(&gravador);
+    host::imprimeSelecionadas(
+        lib, QString::fromLatin1(kAlias), layout, sequenciais(), 1,
+        [&](host::FormaEspelhoNotaSaida& forma) {
+            forma.RDprint.setPrintDevice(std::make_shared<Descarta>());
+            gravador.ligado = true;
+        },
+        [&](host::FormaEspelhoNotaSaida&) { gravador.ligado = false; });
+    lib.unload();
+    return std::move(gravador.g);
+}
+
+// The queries alone: the statements the layout ran, with its values, each row fetched and each cursor let
+// go in the order the layout did (so an outer statement stays open while the inner ones run, as in the
+// layout), every column of each row read; nothing is formatted or placed. Each statement is prepared once
+// per query object, and the objects are made before the clock starts.
+double soConsultas(const QString& path, const Gravacao& g, double* cpu) {
+    auto conn = host::openDemo(path);
+    db::sqlite::setUserName(QStringLiteral("QUENO"));
     db::Database alias(QStringLiteral("Bench"));
     alias.attach(conn.get());
     host::setHostCompany(conn.get(), 1);
@@ -123,74 +228,92 @@ double soConsultas(const QString& path, double* cpu) {
     sel.setSql(QStringLiteral("INSERT INTO QUENO.CLAUSULA_IN (NUMERO, CHAVE) SELECT SEQUENCIAL_NOTA_SAIDA, 1 "
                               "FROM QUENO_VEN.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA > 100000"));
     sel.execSql();
-    host::FormaEspelhoNotaSaida F(QStringLiteral("Bench"), 1);
-    db::Query ajuda(QStringLiteral("Bench"));
+    // As many query objects for each text as the layout had open at once.
+    std::map<QString, std::vector<std::unique_ptr<db::Query>>> livres;
+    {
+        QHash<QString, int> abertas;
+        QHash<QString, int> maximo;
+        std::vector<bool> aberto(g.passos.size(), false);
+        for (const Evento& e : g.eventos) {
+            const QString& sql = g.passos[size_t(e.passo)].sql;
+            if (e.tipo == Evento::Abre) {
+                aberto[size_t(e.passo)] = true;
+                maximo[sql] = std::max(maximo.value(sql), ++abertas[sql]);
+            } else if (e.tipo == Evento::Fecha && aberto[size_t(e.passo)]) {
+                aberto[size_t(e.passo)] = false;
+                --abertas[sql];
+            }
+        }
+        for (auto it = maximo.cbegin(); it != maximo.cend(); ++it)
+            for (int i = 0; i < it.value(); ++i) {
+                auto q = std::make_unique<db::Query>(QStringLiteral("Bench"));
+                q->setSql(it.key());
+                livres[it.key()].push_back(std::move(q));
+            }
+    }
+    std::vector<std::unique_ptr<db::Query>> emUso(g.passos.size());
+    std::vector<bool> buscou(g.passos.size(), false);
+    core::Variant v;
+    auto le = [&v](db::Query& q) {
+        if (!q.eof())
+            for (int i = 0; i < q.fieldCount(); ++i)
+                v = q.field(i).value();
+    };
     QElapsedTimer t;
     t.start();
     const double cpu0 = cpuSeconds();
-    ajuda.setSql(QStringLiteral("SELECT calculo_faturamento FROM QUENO.CONFIG_QUENO"));
-    ajuda.open();
-    F.Q_Imprime_Nota.setSql(F.SQL_Imprime_Nota);
-    F.Q_Imprime_Nota.addSql(QStringLiteral(
-        " AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM QUENO.CLAUSULA_IN WHERE CHAVE = 1)"));
-    F.Q_Imprime_Nota.addSql(QStringLiteral(" ORDER BY NOTA_SAIDA.NOTA_SAIDA"));
-    F.Q_Imprime_Nota.open();
-    F.Q_Item_Nota.setSql(F.Q_Item_Nota_MetodoC.sql());
-    F.Q_Observacao.setSql(F.Q_Observacao_MetodoC.sql());
-    for (; !F.Q_Imprime_Nota.eof(); F.Q_Imprime_Nota.next()) {
-        leLinha(F.Q_Imprime_Nota);
-        const core::Variant chave =
-            F.Q_Imprime_Nota.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).value();
-        const core::Variant empresa = F.Q_Imprime_Nota.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value();
-        for (abre(F.Q_Item_Nota, QStringLiteral("sequencial_nota_saida"), chave); !F.Q_Item_Nota.eof();
-             F.Q_Item_Nota.next())
-            leLinha(F.Q_Item_Nota);
-        for (abre(F.Q_Observacao, QStringLiteral("sequencial_nota_saida"), chave); !F.Q_Observacao.eof();
-             F.Q_Observacao.next())
-            leLinha(F.Q_Observacao);
-        ajuda.setSql(QStringLiteral("select QUENO.PKG_QUENO.Get_Empresa EMPRESA from dual"));
-        ajuda.open();
-        abre(F.Q_Parametros, QStringLiteral("CODIGO_EMPRESA"), core::Variant(ajuda.field(0).asFloat()));
-        leLinha(F.Q_Parametros);
-        F.Q_Frete.close();
-        F.Q_Frete.paramByName(QStringLiteral("TIPO_FRETE")).setAsString(QStringLiteral("1"));
-        abre(F.Q_Frete, QStringLiteral("sequencial_nota_saida"), chave);
-        leLinha(F.Q_Frete);
-        abre(F.Q_PesoNota, QStringLiteral("sequencial_nota_saida"), chave);
-        leLinha(F.Q_PesoNota);
-        F.Q_PesquisaEmpresa.paramByName(QStringLiteral("codigo_empresa")).setValue(empresa);
-        abre(F.Q_PesquisaEmpresa, QStringLiteral("sequencial_nota_saida"), chave);
-        leLinha(F.Q_PesquisaEmpresa);
-        ajuda.setSql(QStringList{QStringLiteral("SELECT RAMO_ATIVIDADE FROM QUENO_FIS.EMPRESA "),
-                                 QStringLiteral("WHERE CODIGO_EMPRESA = :codigo")});
-        ajuda.paramByName(QStringLiteral("codigo")).setValue(empresa);
-        ajuda.open();
-        for (abre(F.Q_Resumo, QStringLiteral("Sequencial_nota_saida"), chave); !F.Q_Resumo.eof();
-             F.Q_Resumo.next())
-            leLinha(F.Q_Resumo);
+    for (const Evento& e : g.eventos) {
+        const Passo& p = g.passos[size_t(e.passo)];
+        std::unique_ptr<db::Query>& q = emUso[size_t(e.passo)];
+        switch (e.tipo) {
+        case Evento::Abre:
+            q = std::move(livres[p.sql].back());
+            livres[p.sql].pop_back();
+            for (const db::BoundParam& b : p.params)
+                q->paramByName(b.name).setValue(b.value);
+            if (p.semColunas)
+                q->execSql();
+            else
+                q->open();
+            break;
+        case Evento::Busca:
+            // The first row comes with open.
+            if (!buscou[size_t(e.passo)])
+                buscou[size_t(e.passo)] = true;
+            else
+                q->next();
+            le(*q);
+            break;
+        case Evento::Fecha:
+            if (q) {
+                q->close();
+                livres[p.sql].push_back(std::move(q));
+            }
+            break;
+        }
     }
     const double s = t.nsecsElapsed() / 1e9;
     *cpu = cpuSeconds() - cpu0;
+    emUso.clear();
+    livres.clear();
     sel.setSql(QStringLiteral("DELETE FROM QUENO.CLAUSULA_IN"));
     sel.execSql();
     return s;
 }
 
 struct Medida {
-    double segundos = 0;
-    double cpu = 0;
+    double segundos = 1e9;
+    double cpu = 1e9;
     int paginas = 0;
 };
 
 Medida exporta(const QString& path, const std::function<std::shared_ptr<textprint::Device>()>& dispositivo,
-               const QString& layout = QStringLiteral("morvine")) {
+               const QString& layout) {
     host::EspelhoPedido pedido;
     pedido.dbPath = path;
     pedido.layout = layout;
     pedido.company = QStringLiteral("1");
-    pedido.notas = QStringList{QStringLiteral("%1").arg(kPrimeiraNota)};
-    for (int i = 1; i < kNotas; ++i)
-        pedido.notas << QString::number(kPrimeiraNota + i);
+    pedido.notas = todasAsNotas();
     Medida m;
     QElapsedTimer t;
     double cpu0 = 0;
@@ -198,6 +321,7 @@ Medida exporta(const QString& path, const std::function<std::shared_ptr<textprin
         pedido,
         [&](host::FormaEspelhoNotaSaida& forma) {
             forma.RDprint.setPrintDevice(dispositivo());
+            Descarta::ultimo = {}; // the last job kept is let go before the clock starts
             t.start();
             cpu0 = cpuSeconds();
         },
@@ -215,6 +339,35 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Arguments: layouts and devices to run (none: all of them), --vezes N rounds (5), --saida DIR
+    // to keep each output (DIR/layout.txt, .prn, .pdf) for comparison.
+    QStringList layouts;
+    QStringList dispositivos;
+    int vezes = 5;
+    QString saida;
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args.at(i).toLower();
+        if (a == QLatin1String("--vezes") && i + 1 < args.size())
+            vezes = std::max(1, args.at(++i).toInt());
+        else if (a == QLatin1String("--saida") && i + 1 < args.size())
+            saida = args.at(++i);
+        else if (host::layoutsEspelho().contains(a))
+            layouts << a;
+        else if (a == QLatin1String("layouts"))
+            layouts << host::layoutsEspelho();
+        else if (QStringList{"none", "text", "escp", "esc/p", "pdf"}.contains(a))
+            dispositivos << (a == QLatin1String("esc/p") ? QStringLiteral("escp") : a);
+        else {
+            std::fprintf(stderr, "argumento desconhecido: %s\n", qPrintable(args.at(i)));
+            return 2;
+        }
+    }
+    if (layouts.isEmpty())
+        layouts = QStringList{"morvine", "perusa", "calvendo", "tivoro", "selbrano"};
+    if (dispositivos.isEmpty())
+        dispositivos = QStringList{"none", "text", "escp", "pdf"};
+
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.db"));
     host::demo::DemoOptions opcoes;
@@ -228,72 +381,88 @@ int main(int argc, char** argv) {
                 (QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/libcorvanta_patch.so"))
                     .toLocal8Bit());
 
-    double consultas = 1e9;
-    double consultasCpu = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        double cpu = 0;
-        consultas = std::min(consultas, soConsultas(path, &cpu));
-        consultasCpu = std::min(consultasCpu, cpu);
-    }
-    std::printf("mirror invoices: %d invoices of 10 items, Morvine layout\n", kNotas);
-    std::printf("  queries alone               %8.3f s (processor %.3f s)\n", consultas, consultasCpu);
-
-    const QString texto = dir.filePath(QStringLiteral("espelho.txt"));
-    const QString escp = dir.filePath(QStringLiteral("espelho.prn"));
-    const QString pdf = dir.filePath(QStringLiteral("espelho.pdf"));
-    struct Caso {
+    struct Dispositivo {
         const char* nome;
-        QString arquivo;
-        std::function<std::shared_ptr<textprint::Device>()> dispositivo;
+        const char* rotulo;
+        const char* extensao;
+        double meta; // 0: no goal
     };
-    const Caso casos[] = {
-        {"none", QString(), [] { return std::make_shared<Descarta>(); }},
-        {"text", texto, [&] { return std::make_shared<textprint::TextDevice>(texto); }},
-        {"ESC/P", escp,
-         [&] { return std::make_shared<textprint::EscpDevice>(textprint::EscpDevice::toFile(escp)); }},
-        {"PDF", pdf, [&] { return std::make_shared<textprint::PdfDevice>(pdf); }},
+    const Dispositivo todos[] = {
+        {"none", "layout only", "", 0},
+        {"text", "text", "txt", 1.25},
+        {"escp", "ESC/P", "prn", 1.5},
+        {"pdf", "PDF", "pdf", 2},
     };
-    // Devices named on the command line, or all of them.
-    const QStringList escolhidos = QCoreApplication::arguments().mid(1);
-    for (const Caso& c : casos) {
-        if (!escolhidos.isEmpty() && !escolhidos.contains(QString::fromLatin1(c.nome)))
-            continue;
-        Medida melhor;
-        melhor.segundos = 1e9;
-        for (int i = 0; i < 3; ++i) {
-            const Medida m = exporta(path, c.dispositivo);
-            if (m.segundos < melhor.segundos)
-                melhor = m;
-        }
-        const qint64 bytes = c.arquivo.isEmpty() ? 0 : QFileInfo(c.arquivo).size();
-        const char* meta = QByteArray(c.nome) == "PDF" ? "2" : QByteArray(c.nome) == "ESC/P" ? "1.5" : "1.25";
-        std::printf(
-            "  export to %-6s %5d pages %8.3f s  %7.1f pages/s  ratio to queries %5.2f  %8.0f bytes/page; "
-            "processor %.3f s, ratio %5.2f (goal: at most %s)\n",
-            c.nome, melhor.paginas, melhor.segundos, melhor.paginas / melhor.segundos,
-            melhor.segundos / consultas, double(bytes) / std::max(melhor.paginas, 1), melhor.cpu,
-            melhor.cpu / consultasCpu, meta);
-    }
-    // Every layout through the text device; the queries alone are Morvine's, a close measure for all.
-    if (escolhidos.isEmpty() || escolhidos.contains(QStringLiteral("layouts"))) {
-        for (const char* layout : {"morvine", "perusa", "calvendo", "tivoro", "selbrano"}) {
+    std::printf("mirror invoices: %d invoices of 10 items; best of %d rounds; ratios to the layout's own "
+                "queries alone, by the clock and by processor time\n",
+                kNotas, vezes);
+    for (const QString& layout : layouts) {
+        const Gravacao g = gravaConsultas(path, layout);
+        qint64 buscas = 0;
+        for (const Evento& e : g.eventos)
+            buscas += e.tipo == Evento::Busca;
+        struct Caso {
+            const Dispositivo* d;
+            QString arquivo;
             Medida melhor;
-            melhor.segundos = 1e9;
-            for (int i = 0; i < 3; ++i) {
-                const Medida m = exporta(
-                    path, [&] { return std::make_shared<textprint::TextDevice>(texto); },
-                    QString::fromLatin1(layout));
-                if (m.segundos < melhor.segundos)
-                    melhor = m;
+        };
+        std::vector<Caso> casos;
+        for (const Dispositivo& d : todos)
+            if (dispositivos.contains(QString::fromLatin1(d.nome)))
+                casos.push_back(
+                    {&d,
+                     *d.extensao ? dir.filePath(layout + QLatin1Char('.') + QString::fromLatin1(d.extensao))
+                                 : QString(),
+                     Medida{}});
+        // The queries alone run again before each round of devices, so that both see the same load of
+        // the machine; each figure is the best of its rounds.
+        Medida base;
+        for (int rodada = 0; rodada < vezes; ++rodada) {
+            double cpu = 0;
+            const double s = soConsultas(path, g, &cpu);
+            base.segundos = std::min(base.segundos, s);
+            base.cpu = std::min(base.cpu, cpu);
+            for (Caso& c : casos) {
+                const QString tipo = QString::fromLatin1(c.d->nome);
+                auto dispositivo = [&]() -> std::shared_ptr<textprint::Device> {
+                    if (tipo == QLatin1String("text"))
+                        return std::make_shared<textprint::TextDevice>(c.arquivo);
+                    if (tipo == QLatin1String("escp"))
+                        return std::make_shared<textprint::EscpDevice>(
+                            textprint::EscpDevice::toFile(c.arquivo));
+                    if (tipo == QLatin1String("pdf"))
+                        return std::make_shared<textprint::PdfDevice>(c.arquivo);
+                    return std::make_shared<Descarta>();
+                };
+                const Medida m = exporta(path, dispositivo, layout);
+                c.melhor.segundos = std::min(c.melhor.segundos, m.segundos);
+                c.melhor.cpu = std::min(c.melhor.cpu, m.cpu);
+                c.melhor.paginas = m.paginas;
             }
-            std::printf(
-                "  %-8s to text   %5d pages %8.3f s  %7.1f pages/s  ratio to queries %5.2f; processor "
-                "%.3f s, ratio %5.2f (goal: at most 1.25)\n",
-                layout, melhor.paginas, melhor.segundos, melhor.paginas / melhor.segundos,
-                melhor.segundos / consultas, melhor.cpu, melhor.cpu / consultasCpu);
+        }
+        std::printf("%s: queries alone %zu statements, %lld fetches: %.3f s (processor %.3f s)\n",
+                    qPrintable(layout), g.passos.size(), (long long)buscas, base.segundos, base.cpu);
+        for (const Caso& c : casos) {
+            const Medida& m = c.melhor;
+            const qint64 bytes = c.arquivo.isEmpty() ? 0 : QFileInfo(c.arquivo).size();
+            std::printf("  %-11s %5d pages %7.3f s %7.1f pages/s %7.0f bytes/page  ratio %5.2f; "
+                        "processor %7.3f s, ratio %5.2f",
+                        c.d->rotulo, m.paginas, m.segundos, m.paginas / m.segundos,
+                        double(bytes) / std::max(m.paginas, 1), m.segundos / base.segundos, m.cpu,
+                        m.cpu / base.cpu);
+            if (c.d->meta > 0)
+                std::printf(" (goal: at most %.2f)\n", c.d->meta);
+            else
+                std::printf("\n");
+            if (!saida.isEmpty() && !c.arquivo.isEmpty()) {
+                QDir().mkpath(saida);
+                const QString destino = QDir(saida).filePath(QFileInfo(c.arquivo).fileName());
+                QFile::remove(destino);
+                QFile::copy(c.arquivo, destino);
+            }
         }
     }
-    // The devices' own work on the job the export placed, without the database or the file.
+    // The devices' own work on the last job the export placed, without the database or the file.
     if (!Descarta::ultimo.pages.isEmpty()) {
         const textprint::Document& doc = Descarta::ultimo;
         QElapsedTimer t;
@@ -303,9 +472,9 @@ int main(int argc, char** argv) {
         t.restart();
         const qsizetype bytes = textprint::EscpDevice::encode(doc).size();
         const double segEscp = t.nsecsElapsed() / 1e9;
-        std::printf(
-            "  text render alone %8.3f s (%lld characters); ESC/P encode alone %8.3f s (%lld bytes)\n",
-            segTexto, (long long)texto, segEscp, (long long)bytes);
+        std::printf("last job: text render alone %8.3f s (%lld characters); ESC/P encode alone %8.3f s (%lld "
+                    "bytes)\n",
+                    segTexto, (long long)texto, segEscp, (long long)bytes);
     }
     return 0;
 }

@@ -79,6 +79,8 @@ private slots:
     void rawQueueFailures_data();
     void rawQueueFailures();
     void pdfWrittenAndReadable();
+    void pdfLineOfSeveralFaces_data();
+    void pdfLineOfSeveralFaces();
     void printerDeviceMissingPrinter();
 
 private:
@@ -498,6 +500,48 @@ void TestTextPrintDevices::pdfWrittenAndReadable() {
     QVERIFY2(notSubsets.isEmpty(), qPrintable(notSubsets.join(QLatin1Char('\n'))));
     if (!QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
         QCOMPARE(pdfStructureFaults(path), QString());
+}
+
+void TestTextPrintDevices::pdfLineOfSeveralFaces_data() {
+    QTest::addColumn<QList<PlacedText>>("texts");
+    QTest::addColumn<QList<double>>("charsPerInch"); // of each text, in order
+    // The page's default is 20 cpi; a line's texts in one face and colour go to the file together.
+    QTest::newRow("a face first used after a known one, on one line")
+        << QList<PlacedText>{{1, 1, "ANTES"}, {2, 1, "LINHA"}, {2, 30, "DEZ", Pitch10}}
+        << QList<double>{20, 20, 10};
+    QTest::newRow("expanded between plain texts")
+        << QList<PlacedText>{{1, 1, "UM"}, {1, 10, "LARGO", Expanded}, {1, 40, "FIM"}}
+        << QList<double>{20, 5, 20};
+    QTest::newRow("bold, plain and pitch 12, then bold again") << QList<PlacedText>{{1, 1, "NEGRITO", Bold},
+                                                                                    {1, 20, "COMUM"},
+                                                                                    {1, 40, "DOZE", Pitch12},
+                                                                                    {1, 70, "FORTE", Bold}}
+                                                               << QList<double>{20, 20, 12, 20};
+    QTest::newRow("a coloured text between two black ones")
+        << QList<PlacedText>{{1, 1, "PRETO"}, {1, 20, "AZUL", 0, 0x00FF0000}, {1, 40, "NEGRO"}}
+        << QList<double>{20, 20, 20};
+}
+
+void TestTextPrintDevices::pdfLineOfSeveralFaces() {
+    QFETCH(QList<PlacedText>, texts);
+    QFETCH(QList<double>, charsPerInch);
+    const QString path = tmp_.filePath(QStringLiteral("faces.pdf"));
+    PdfDevice(path).output(makeDoc(72, 170, LinesPerInch::Seis, FontPitch::S20cpp, {page(texts)}));
+    const QString html = pdfWordBoxes(path);
+    if (html.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    // Each text starts at its column and is as wide as its characters at its own pitch.
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const PlacedText& t = texts.at(i);
+        const QRectF box = pdfWord(html, t.text);
+        QVERIFY2(!box.isNull(), qPrintable(t.text + QLatin1Char('\n') + html));
+        const double width = t.text.size() * 72 / charsPerInch.at(i);
+        QVERIFY2(qAbs(box.left() - (t.column - 1) * 3.6) < 2,
+                 qPrintable(t.text + QStringLiteral(" at ") + QString::number(box.left())));
+        QVERIFY2(qAbs(box.width() - width) < width * 0.12,
+                 qPrintable(t.text + QStringLiteral(" is ") + QString::number(box.width()) +
+                            QStringLiteral(" wide, not ") + QString::number(width)));
+    }
 }
 
 void TestTextPrintDevices::pdfPageLeavesRoomForTextPastTheLastColumn() {

@@ -1,6 +1,9 @@
 #include <corvanta/core/format.h>
 
-#include <QRegularExpression>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <charconv>
 
 #include <cmath>
 #include <cstdio>
@@ -30,49 +33,52 @@ Digits decimalDigits(double value, int decimals) {
         d.fraction = QString(decimals, QLatin1Char('0'));
         return d;
     }
+    // Every amount a page prints comes through here: the digits are worked on as bytes, not as strings.
+    // printf's "%.14e" digits, without its locale and format parsing.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
+    *std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr = '\0';
     // buf: "d.dddddddddddddde[+-]XX"
-    QString mant;
+    QVarLengthArray<char, 64> all;
     const char* p = buf;
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
-            mant += QLatin1Char(*p);
+            all.append(*p);
     const int exp = *p == 'e' ? std::atoi(p + 1) : 0;
     // Value = 0.mant * 10^(exp+1); the decimal point sits after pointPos digits of mant.
-    int pointPos = exp + 1;
+    qsizetype pointPos = exp + 1;
     if (pointPos < 0) {
-        mant = QString(-pointPos, QLatin1Char('0')) + mant;
+        all.insert(all.begin(), -pointPos, '0');
         pointPos = 0;
     }
-    if (pointPos > mant.size())
-        mant += QString(pointPos - mant.size(), QLatin1Char('0'));
-    QString intPart = mant.left(pointPos);
-    QString fracPart = mant.mid(pointPos);
-    if (fracPart.size() < decimals)
-        fracPart += QString(decimals - fracPart.size(), QLatin1Char('0'));
-    QString all = intPart + fracPart.left(decimals);
-    const bool roundUp = fracPart.size() > decimals && fracPart[decimals] >= QLatin1Char('5');
+    if (pointPos > all.size())
+        all.insert(all.end(), pointPos - all.size(), '0');
+    const qsizetype fraction = all.size() - pointPos;
+    if (fraction < decimals)
+        all.insert(all.end(), decimals - fraction, '0');
+    const bool roundUp = fraction > decimals && all[pointPos + decimals] >= '5';
+    all.resize(pointPos + decimals);
     if (roundUp) {
-        int i = all.size() - 1;
+        qsizetype i = all.size() - 1;
         while (i >= 0) {
-            if (all[i] == QLatin1Char('9')) {
-                all[i] = QLatin1Char('0');
+            if (all[i] == '9') {
+                all[i] = '0';
                 --i;
             } else {
-                all[i] = QChar(all[i].unicode() + 1);
+                ++all[i];
                 break;
             }
         }
-        if (i < 0)
-            all.prepend(QLatin1Char('1'));
+        if (i < 0) {
+            all.insert(all.begin(), '1');
+            ++pointPos;
+        }
     }
-    d.integer = all.left(all.size() - decimals);
-    d.fraction = all.right(decimals);
-    while (d.integer.size() > 1 && d.integer[0] == QLatin1Char('0'))
-        d.integer.remove(0, 1);
-    if (d.integer.isEmpty())
-        d.integer = QStringLiteral("0");
+    qsizetype start = 0;
+    while (start + 1 < pointPos && all[start] == '0')
+        ++start;
+    d.integer =
+        pointPos > 0 ? QString::fromLatin1(all.data() + start, pointPos - start) : QStringLiteral("0");
+    d.fraction = QString::fromLatin1(all.data() + pointPos, decimals);
     return d;
 }
 
@@ -224,10 +230,15 @@ QString render(const QString& section, const SectionInfo& info, const Digits& d,
 QString formatFloat(const QString& mask, double value, const FormatSettings& fs) {
     if (mask.isEmpty())
         return floatToStr(value, fs);
-    const QStringList sections = splitSections(mask);
-    QString positive = sections.value(0);
-    QString negative = sections.size() > 1 ? sections[1] : QString();
-    QString zero = sections.size() > 2 ? sections[2] : QString();
+    QString positive = mask;
+    QString negative;
+    QString zero;
+    if (mask.contains(QLatin1Char(';'))) {
+        const QStringList sections = splitSections(mask);
+        positive = sections.value(0);
+        negative = sections.size() > 1 ? sections[1] : QString();
+        zero = sections.size() > 2 ? sections[2] : QString();
+    }
 
     const bool isNegative = value < 0;
     QString section = positive;
@@ -240,7 +251,8 @@ QString formatFloat(const QString& mask, double value, const FormatSettings& fs)
     SectionInfo info = analyse(section);
     Digits d = decimalDigits(value, info.decimals);
     const bool roundsToZero =
-        d.integer == QLatin1String("0") && !d.fraction.contains(QRegularExpression(QStringLiteral("[1-9]")));
+        d.integer == QLatin1String("0") &&
+        std::all_of(d.fraction.cbegin(), d.fraction.cend(), [](QChar c) { return c == QLatin1Char('0'); });
     if (roundsToZero && !zero.isEmpty()) {
         section = zero;
         info = analyse(section);

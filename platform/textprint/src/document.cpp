@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace corvanta::textprint {
 
@@ -84,48 +85,75 @@ double textExtentInches(const Document& doc) {
 namespace {
 
 struct Cell {
-    qsizetype text = -1; // index of the owning text in the page
-    qsizetype pos = 0;   // character of that text
+    int text = -1; // index of the owning text in the page
+    int pos = 0;   // character of that text
 };
 
-// Which text owns each cell of every line; the last text placed on a cell wins.
-QList<QList<Cell>> cellOwners(const Document& doc, int pageIndex) {
+// Which text owns each cell of every line; the last text placed on a cell wins. One block for the page,
+// a row per line as wide as the page's longest line: pages are settled by the thousand.
+struct Owners {
+    qsizetype width = 0;
+    std::vector<qsizetype> lineEnd; // cells of each line up to the end of its last text
+    std::vector<Cell> cells;
+    const Cell* line(qsizetype l) const { return cells.data() + l * width; }
+};
+
+Owners cellOwners(const Document& doc, int pageIndex) {
     const Page& page = doc.pages.at(pageIndex);
-    QList<QList<Cell>> lines(pageLineCount(doc, pageIndex));
+    Owners o;
+    o.lineEnd.assign(size_t(pageLineCount(doc, pageIndex)), 0);
+    for (const PlacedText& t : page.texts) {
+        const qsizetype end = t.column - 1 + t.text.size();
+        o.width = std::max(o.width, end);
+        qsizetype& lineEnd = o.lineEnd[size_t(t.line - 1)];
+        lineEnd = std::max(lineEnd, end);
+    }
+    o.cells.assign(o.lineEnd.size() * size_t(o.width), Cell{});
     for (qsizetype i = 0; i < page.texts.size(); ++i) {
         const PlacedText& t = page.texts.at(i);
-        QList<Cell>& cells = lines[t.line - 1];
-        const qsizetype end = t.column - 1 + t.text.size();
-        if (cells.size() < end)
-            cells.resize(end);
+        Cell* cells = o.cells.data() + (t.line - 1) * o.width + (t.column - 1);
         for (qsizetype k = 0; k < t.text.size(); ++k)
-            cells[t.column - 1 + k] = Cell{i, k};
+            cells[k] = Cell{int(i), int(k)};
     }
-    return lines;
+    return o;
 }
 
 QChar cellChar(QChar c) {
     return isPrintableCell(c) ? c : QLatin1Char(' ');
 }
 
+// The page's lines, each as its cells show it with trailing blanks cut, handed to out one by one.
+template <typename Out> void forEachPageLine(const Document& doc, int pageIndex, Out&& out) {
+    const Page& page = doc.pages.at(pageIndex);
+    const Owners o = cellOwners(doc, pageIndex);
+    QString line;
+    for (size_t l = 0; l < o.lineEnd.size(); ++l) {
+        const Cell* cells = o.line(qsizetype(l));
+        qsizetype n = o.lineEnd[l];
+        line.resize(n);
+        QChar* chars = line.data();
+        for (qsizetype c = 0; c < n; ++c)
+            chars[c] = cells[c].text >= 0 ? cellChar(page.texts.at(cells[c].text).text.at(cells[c].pos))
+                                          : QLatin1Char(' ');
+        while (n > 0 && chars[n - 1] == QLatin1Char(' '))
+            --n;
+        out(QStringView(chars, n));
+    }
+}
+
 } // namespace
 
 QStringList pageLines(const Document& doc, int pageIndex) {
-    const Page& page = doc.pages.at(pageIndex);
     QStringList out;
-    for (const QList<Cell>& cells : cellOwners(doc, pageIndex)) {
-        QString line(cells.size(), QLatin1Char(' '));
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            if (cells[c].text >= 0)
-                line[c] = cellChar(page.texts.at(cells[c].text).text.at(cells[c].pos));
-        }
-        qsizetype n = line.size();
-        while (n > 0 && line.at(n - 1) == QLatin1Char(' '))
-            --n;
-        line.truncate(n);
-        out << line;
-    }
+    forEachPageLine(doc, pageIndex, [&out](QStringView line) { out << line.toString(); });
     return out;
+}
+
+void appendPageText(const Document& doc, int pageIndex, QString& out) {
+    forEachPageLine(doc, pageIndex, [&out](QStringView line) {
+        out += line;
+        out += QLatin1Char('\n');
+    });
 }
 
 namespace detail {
@@ -134,18 +162,21 @@ QList<QList<Run>> pageRuns(const Document& doc, int pageIndex, double paperWidth
     const Page& page = doc.pages.at(pageIndex);
     const double columnWidth = 1.0 / charsPerInch(doc.setup.FonteTamanhoPadrao);
     QList<QList<Run>> out;
-    for (const QList<Cell>& cells : cellOwners(doc, pageIndex)) {
+    const Owners o = cellOwners(doc, pageIndex);
+    out.reserve(qsizetype(o.lineEnd.size()));
+    for (size_t l = 0; l < o.lineEnd.size(); ++l) {
+        const Cell* cells = o.line(qsizetype(l));
+        const qsizetype end = o.lineEnd[l];
         QList<Run> runs;
         qsizetype c = 0;
-        while (c < cells.size()) {
+        while (c < end) {
             const Cell first = cells[c];
             if (first.text < 0) {
                 ++c;
                 continue;
             }
             qsizetype n = 1;
-            while (c + n < cells.size() && cells[c + n].text == first.text &&
-                   cells[c + n].pos == first.pos + n)
+            while (c + n < end && cells[c + n].text == first.text && cells[c + n].pos == first.pos + n)
                 ++n;
             const PlacedText& t = page.texts.at(first.text);
             Run r;
@@ -154,16 +185,21 @@ QList<QList<Run>> pageRuns(const Document& doc, int pageIndex, double paperWidth
             r.x = (t.column - 1) * columnWidth + double(first.pos) / r.format.charsPerInch();
             // Past the paper's edge a printer would wrap the rest onto the next line.
             const qsizetype fits = qsizetype(std::floor((paperWidth - r.x) * r.format.charsPerInch() + 1e-9));
-            const qsizetype printed = std::min(n, fits);
-            r.text.reserve(std::max<qsizetype>(printed, 0));
-            for (qsizetype k = 0; k < printed; ++k)
-                r.text += cellChar(t.text.at(first.pos + k));
+            const qsizetype printed = std::max<qsizetype>(std::min(n, fits), 0);
+            const QStringView shown = QStringView(t.text).mid(first.pos, printed);
+            if (std::all_of(shown.begin(), shown.end(), isPrintableCell)) {
+                // Most runs are a whole text as placed: it is shared, not copied.
+                r.text = printed == t.text.size() ? t.text : shown.toString();
+            } else {
+                r.text.resize(printed);
+                std::transform(shown.begin(), shown.end(), r.text.begin(), cellChar);
+            }
             if (!r.text.isEmpty())
-                runs << r;
+                runs << std::move(r);
             c += n;
         }
         std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.x < b.x; });
-        out << runs;
+        out << std::move(runs);
     }
     return out;
 }

@@ -8,7 +8,9 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace corvanta::textprint {
 
@@ -30,6 +32,14 @@ constexpr struct {
     {0x201A, ','}, {0x201C, '"'}, {0x201D, '"'}, {0x201E, '"'}, {0x2022, '*'}, {0x2026, '.'},  {0x20AC, 'E'},
 };
 
+// The letter a character decomposes to, when that is plain ASCII; otherwise '?'.
+char plainLetter(QChar c) {
+    const QString base = QString(c).normalized(QString::NormalizationForm_D);
+    if (!base.isEmpty() && base.at(0).unicode() >= 0x20 && base.at(0).unicode() < 0x7F)
+        return char(base.at(0).unicode());
+    return '?';
+}
+
 void appendCommand(QByteArray& out, std::initializer_list<char> bytes) {
     for (char b : bytes)
         out += b;
@@ -47,10 +57,16 @@ char EscpDevice::transliterate(QChar c) {
         if (f.from == u)
             return f.to;
     }
-    const QString base = QString(c).normalized(QString::NormalizationForm_D);
-    if (!base.isEmpty() && base.at(0).unicode() >= 0x20 && base.at(0).unicode() < 0x7F)
-        return char(base.at(0).unicode());
-    return '?';
+    // The accented letters of Latin-1 come on every page: their plain letters are worked out once.
+    static const std::array<char, 0x100> latin1 = [] {
+        std::array<char, 0x100> t{};
+        for (char16_t v = 0xC0; v < 0x100; ++v)
+            t[v] = plainLetter(QChar(v));
+        return t;
+    }();
+    if (u >= 0xC0 && u < 0x100)
+        return latin1[u];
+    return plainLetter(c);
 }
 
 QByteArray EscpDevice::formatCommands(const TextFormat& f) {
@@ -99,7 +115,7 @@ QByteArray EscpDevice::encode(const Document& doc, double carriageWidth) {
             appendCommand(out, {ESC, 'C', 0, char(inches)});
     }
     // The printer keeps its selected format across lines and pages; it is sent again only when it changes.
-    QByteArray selected;
+    std::optional<TextFormat> selected;
     out.reserve(out.size() + doc.pages.size() * doc.setup.TamanhoQteLinhas * 40);
     for (int p = 0; p < doc.pages.size(); ++p) {
         const QList<QList<detail::Run>> runs = detail::pageRuns(doc, p, carriageWidth);
@@ -111,10 +127,9 @@ QByteArray EscpDevice::encode(const Document& doc, double carriageWidth) {
             for (const detail::Run& r : runs.at(l)) {
                 const int pos = int(std::min(std::lround(r.x * 60.0), 0xFFFFL));
                 appendCommand(out, {ESC, '$', char(pos & 0xFF), char((pos >> 8) & 0xFF)});
-                const QByteArray format = formatCommands(r.format);
-                if (format != selected) {
-                    out += format;
-                    selected = format;
+                if (!selected || !(*selected == r.format)) {
+                    out += formatCommands(r.format);
+                    selected = r.format;
                 }
                 for (QChar c : r.text)
                     out += transliterate(c);

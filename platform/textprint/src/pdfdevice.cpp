@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,7 @@ constexpr double deviceDpi = 600; // the font's size is kept to the dots of a 60
 // The monospaced face of one style, widened or narrowed so that every glyph is one cell of its pitch.
 struct Face {
     cairo_scaled_font_t* font = nullptr;
+    std::unordered_map<char32_t, unsigned long> glyphs; // by the character's UTF-8 bytes
     double underlinePos = 0;
     double lineWidth = 0;
 };
@@ -80,50 +82,90 @@ public:
         const double size = pixels * 72 / deviceDpi;
         const QList<QList<detail::Run>> lines = detail::pageRuns(doc, index, paperWidth);
         quint32 color = 0xFFFFFFFFu;
-        const Face* current = nullptr;
+        current_ = nullptr;
         for (qsizetype l = 0; l < lines.size(); ++l) {
             const double baseline = l * lineHeight + lineHeight * 0.78;
-            for (const detail::Run& r : lines.at(l)) {
-                const Face& f = face(r.format, size);
-                if (&f != current)
-                    cairo_set_scaled_font(cr_, f.font);
-                current = &f;
-                if (r.color != color) {
-                    setColor(r.color);
-                    color = r.color;
+            const QList<detail::Run>& runs = lines.at(l);
+            // Runs that follow one another without a gap, in one face and colour, go to cairo as one glyph
+            // run: each glyph at its cell, each character its own cluster, so the text reads back as
+            // placed. (A gap inside a glyph run reads back as other spacing, so a gap starts a new one.)
+            for (qsizetype i = 0; i < runs.size();) {
+                Face& f = face(runs[i].format, size);
+                const quint32 runColor = runs[i].color;
+                utf8_.clear();
+                glyphs_.clear();
+                clusters_.clear();
+                underlines_.clear();
+                qsizetype j = i;
+                for (; j < runs.size(); ++j) {
+                    const detail::Run& r = runs[j];
+                    const double x = r.x * 72;
+                    if (j > i && (r.color != runColor || &face(r.format, size) != &f))
+                        break;
+                    const double cell = 72 / r.format.charsPerInch();
+                    const qsizetype first = qsizetype(glyphs_.size());
+                    place(f, r.text, x, cell, baseline);
+                    if (r.format.underline)
+                        underlines_.push_back({x, (qsizetype(glyphs_.size()) - first) * cell});
                 }
-                const QByteArray utf8 = r.text.toUtf8();
-                const double x = r.x * 72;
-                int n = int(glyphs_.size());
-                int nc = int(clusters_.size());
-                cairo_glyph_t* g = glyphs_.data();
-                cairo_text_cluster_t* c = clusters_.data();
-                cairo_text_cluster_flags_t flags{};
-                if (cairo_scaled_font_text_to_glyphs(f.font, x, baseline, utf8.constData(), int(utf8.size()),
-                                                     &g, &n, &c, &nc, &flags) != CAIRO_STATUS_SUCCESS)
+                i = j;
+                if (glyphs_.empty())
                     continue;
-                // One glyph a cell: the cells of the pitch place them, whatever the face's advances.
-                const double cell = 72 / r.format.charsPerInch();
-                for (int i = 0; i < n; ++i)
-                    g[i].x = x + i * cell;
-                cairo_show_text_glyphs(cr_, utf8.constData(), int(utf8.size()), g, n, c, nc, flags);
-                if (r.format.underline) {
-                    cairo_rectangle(cr_, x, baseline + f.underlinePos - f.lineWidth / 2, n * cell,
-                                    f.lineWidth);
+                if (&f != current_)
+                    cairo_set_scaled_font(cr_, f.font);
+                current_ = &f;
+                if (runColor != color) {
+                    setColor(runColor);
+                    color = runColor;
+                }
+                cairo_show_text_glyphs(cr_, utf8_.constData(), int(utf8_.size()), glyphs_.data(),
+                                       int(glyphs_.size()), clusters_.data(), int(clusters_.size()),
+                                       cairo_text_cluster_flags_t{});
+                for (const auto& [x, width] : underlines_) {
+                    cairo_rectangle(cr_, x, baseline + f.underlinePos - f.lineWidth / 2, width, f.lineWidth);
                     cairo_fill(cr_);
-                }
-                // Buffers cairo had to grow are kept for the next runs.
-                if (g != glyphs_.data()) {
-                    glyphs_.resize(size_t(n) * 2);
-                    cairo_glyph_free(g);
-                }
-                if (c != clusters_.data()) {
-                    clusters_.resize(size_t(nc) * 2);
-                    cairo_text_cluster_free(c);
                 }
             }
         }
         cairo_show_page(cr_);
+    }
+
+    // Appends the glyphs of text, one a cell from x, with its characters and one cluster each. A
+    // character's glyph is looked up once per face: the faces are monospaced and nothing is shaped.
+    void place(Face& f, const QString& text, double x, double cell, double baseline) {
+        const QByteArray bytes = text.toUtf8();
+        const char* p = bytes.constData();
+        const char* const end = p + bytes.size();
+        for (int i = 0; p < end; ++i) {
+            const auto lead = static_cast<unsigned char>(*p);
+            const int length = std::min<int>(lead < 0x80   ? 1
+                                             : lead < 0xE0 ? 2
+                                             : lead < 0xF0 ? 3
+                                                           : 4,
+                                             int(end - p));
+            char32_t key = 0;
+            for (int k = 0; k < length; ++k)
+                key = key << 8 | static_cast<unsigned char>(p[k]);
+            auto it = f.glyphs.find(key);
+            if (it == f.glyphs.end())
+                it = f.glyphs.emplace(key, glyphOf(f, p, length)).first;
+            glyphs_.push_back(cairo_glyph_t{it->second, x + i * cell, baseline});
+            clusters_.push_back(cairo_text_cluster_t{length, 1});
+            utf8_.append(p, length);
+            p += length;
+        }
+    }
+
+    static unsigned long glyphOf(const Face& f, const char* utf8, int length) {
+        cairo_glyph_t* g = nullptr;
+        int n = 0;
+        unsigned long index = 0;
+        if (cairo_scaled_font_text_to_glyphs(f.font, 0, 0, utf8, length, &g, &n, nullptr, nullptr, nullptr) ==
+                CAIRO_STATUS_SUCCESS &&
+            n > 0)
+            index = g[0].index;
+        cairo_glyph_free(g);
+        return index;
     }
 
     void finish() {
@@ -169,7 +211,7 @@ private:
                                  ((c >> 16) & 0xFF) / 255.0);
     }
 
-    const Face& face(const TextFormat& format, double size) {
+    Face& face(const TextFormat& format, double size) {
         const double cell = 72 / format.charsPerInch();
         const int key = int(format.bold) | int(format.italic) << 1 | qRound(cell * 1000) << 2;
         Face& f = faces_[key];
@@ -184,6 +226,7 @@ private:
             cairo_matrix_init_scale(&matrix, m.x_advance > 0 ? size * cell / m.x_advance : size, size);
             cairo_set_font_matrix(cr_, &matrix);
             f.font = cairo_scaled_font_reference(cairo_get_scaled_font(cr_));
+            current_ = nullptr; // the context's font is now this one, whichever the page had set
             f.underlinePos = size * 0.1;
             f.lineWidth = size / 14;
             if (FT_Face ft = cairo_ft_scaled_font_lock_face(f.font)) {
@@ -205,8 +248,12 @@ private:
     cairo_t* cr_ = nullptr;
     bool abandoned_ = false;
     std::unordered_map<int, Face> faces_; // nodes stay put: a face is compared by its address
-    std::vector<cairo_glyph_t> glyphs_ = std::vector<cairo_glyph_t>(256);
-    std::vector<cairo_text_cluster_t> clusters_ = std::vector<cairo_text_cluster_t>(256);
+    const Face* current_ = nullptr;       // the face the context shows with, when known
+    // One glyph run's buffers, kept from run to run.
+    QByteArray utf8_;
+    std::vector<cairo_glyph_t> glyphs_;
+    std::vector<cairo_text_cluster_t> clusters_;
+    std::vector<std::pair<double, double>> underlines_; // x and width
 };
 
 } // namespace

@@ -12,9 +12,22 @@ struct Run {
     quint32 color = clNone;
 };
 
+} // namespace corvanta::textprint::detail
+
+Q_DECLARE_TYPEINFO(corvanta::textprint::detail::Run, Q_RELOCATABLE_TYPE);
+
+namespace corvanta::textprint::detail {
+
 // The runs of each line of a page (index 0 is line 1), in left-to-right order. Overwriting is settled in
 // cell space, as the text device shows it, so that every device prints the same characters. A text may
 // run past the page's last column; what would end beyond paperWidth inches is left out.
 QList<QList<Run>> pageRuns(const Document& doc, int pageIndex, double paperWidth);
 
 } // namespace corvanta::textprint::detail
+
+namespace corvanta::textprint {
+
+// Appends the page's lines (see pageLines), each ended by a line feed, to out.
+void appendPageText(const Document& doc, int pageIndex, QString& out);
+
+} // namespace corvanta::textprint

@@ -1,5 +1,7 @@
 #include <corvanta/textprint/device.h>
 
+#include "runs_p.h"
+
 #include <corvanta/core/outputfile.h>
 
 namespace corvanta::textprint {
@@ -13,16 +15,22 @@ QString TextDevice::render(const Document& doc) {
     for (int p = 0; p < doc.pages.size(); ++p) {
         if (p > 0)
             out += QLatin1Char('\f');
-        for (const QString& line : pageLines(doc, p)) {
-            out += line;
-            out += QLatin1Char('\n');
-        }
+        appendPageText(doc, p, out);
     }
     return out;
 }
 
 void TextDevice::output(const Document& doc) {
-    const QByteArray data = render(doc).toUtf8();
+    // Page by page into UTF-8: the whole job is never held twice.
+    QByteArray data;
+    QString page;
+    for (int p = 0; p < doc.pages.size(); ++p) {
+        if (p > 0)
+            data += '\f';
+        page.truncate(0);
+        appendPageText(doc, p, page);
+        data += page.toUtf8();
+    }
     try {
         core::OutputFile::write(path_, data);
     } catch (const core::FileError& e) {

@@ -27,10 +27,11 @@ struct TextPrinter::Private {
     void place(int linha, int coluna, quint32 cor, quint16 estilo, const QString& texto) {
         if (linha < 1 || linha > kMaxLine || coluna < 1 || coluna > doc.setup.TamanhoQteColunas)
             return;
-        // A copy of the characters: a caller's literal lives in its own module, which may be unloaded
-        // while the job is still kept (the library places texts, the host keeps the job).
-        doc.pages.last().texts.append(
-            PlacedText{linha, coluna, QString(texto.constData(), texto.size()), estilo, cor});
+        // A literal's characters are copied: they live in the caller's module, which may be unloaded while
+        // the job is still kept (the library places texts, the host keeps the job). A text the caller
+        // built is shared as it is.
+        QString proprio = texto.data_ptr().isMutable() ? texto : QString(texto.constData(), texto.size());
+        doc.pages.last().texts.append(PlacedText{linha, coluna, std::move(proprio), estilo, cor});
     }
 };
 
@@ -110,7 +111,10 @@ void TextPrinter::ImpF(int linha, int coluna, quint32 cor, quint16 estilo, const
 
 void TextPrinter::NovaPagina() {
     d->requireOpen("NovaPagina");
+    // The next page of a run of forms takes about as many texts as the last.
+    const qsizetype antes = d->doc.pages.last().texts.size();
     d->doc.pages.append(Page{});
+    d->doc.pages.last().texts.reserve(antes);
 }
 
 void TextPrinter::Fechar() {

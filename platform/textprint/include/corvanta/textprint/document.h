@@ -68,6 +68,13 @@ struct PlacedText {
     bool operator==(const PlacedText&) const = default;
 };
 
+} // namespace corvanta::textprint
+
+// A page's texts grow by the hundred: moved as bytes, not one by one.
+Q_DECLARE_TYPEINFO(corvanta::textprint::PlacedText, Q_RELOCATABLE_TYPE);
+
+namespace corvanta::textprint {
+
 //! One page: its texts in the order they were placed.
 struct Page {
     QList<PlacedText> texts;
