@@ -52,20 +52,32 @@ struct PdfDevice::Writer {
     pdf::Writer pdf;
     QSizeF paper; // points
     int error = 0;
-    QHash<QString, int> fonts;
+    QHash<FontKey, int> fonts; // by face: the size is the text's
+    QString lastName;
+    bool lastBold = false;
+    bool lastItalic = false;
+    int lastFont = -1;
     pdf::TextRun run;
 };
 
 int PdfDevice::Writer::font(const Font& f) {
-    const QString key = QStringLiteral("%1|%2%3").arg(f.name).arg(int(f.bold)).arg(int(f.italic));
+    // Texts come in runs of one font.
+    if (lastFont >= 0 && f.name == lastName && f.bold == lastBold && f.italic == lastItalic)
+        return lastFont;
+    const FontKey key(f, false);
     auto it = fonts.constFind(key);
-    if (it != fonts.constEnd())
-        return *it;
-    int id = pdf.addFont(toQFont(f));
-    // A face with nothing to embed (a bitmap font) gives way to the default sans face.
-    if (id < 0)
-        id = pdf.addFont(toQFont(Font()));
-    return *fonts.insert(key, id);
+    if (it == fonts.constEnd()) {
+        int id = pdf.addFont(toQFont(f));
+        // A face with nothing to embed (a Type 1 font) gives way to the default sans face.
+        if (id < 0)
+            id = pdf.addFont(toQFont(Font()));
+        it = fonts.insert(key, id);
+    }
+    lastName = f.name;
+    lastBold = f.bold;
+    lastItalic = f.italic;
+    lastFont = *it;
+    return lastFont;
 }
 
 void PdfDevice::Writer::drawText(const Primitive& p, double pageHeight) {

@@ -221,13 +221,7 @@ TextMeasurer::~TextMeasurer() = default;
 TextMeasurer::Metrics& TextMeasurer::metrics(const Font& font) {
     if (last_ && font == lastFont_)
         return *last_;
-    const QString key = QStringLiteral("%1|%2|%3%4%5%6")
-                            .arg(font.name)
-                            .arg(font.size)
-                            .arg(int(font.bold))
-                            .arg(int(font.italic))
-                            .arg(int(font.underline))
-                            .arg(int(font.strikeOut));
+    const FontKey key(font);
     auto it = cache_.find(key);
     if (it == cache_.end())
         it = cache_.insert(key, std::make_shared<Metrics>(toQFont(font), &device_));

@@ -18,6 +18,22 @@ namespace corvanta::report {
 //! The Qt font of a report font; the same for measuring and drawing, so both agree.
 QFont toQFont(const Font& font);
 
+//! What tells report fonts apart for measuring and drawing (the colour aside), as a hash key.
+struct FontKey {
+    FontKey(const Font& f, bool withSize = true)
+        : name(f.name), size(withSize ? f.size : 0),
+          style((f.bold ? 1 : 0) | (f.italic ? 2 : 0) | (withSize && f.underline ? 4 : 0) |
+                (withSize && f.strikeOut ? 8 : 0)) {}
+    QString name;
+    double size;
+    int style;
+    bool operator==(const FontKey&) const = default;
+};
+
+inline size_t qHash(const FontKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.name, k.size, k.style);
+}
+
 //! The Latin-1 characters whose advance Qt's shaping of the font decides from the character and the one
 //! after it alone (a kerning pair at most): no substitution, no contextual positioning, a glyph of the
 //! font's own. Empty when the font does anything else with them.
@@ -39,7 +55,7 @@ public:
 private:
     Metrics& metrics(const Font& font);
     QImage device_;
-    QHash<QString, std::shared_ptr<Metrics>> cache_;
+    QHash<FontKey, std::shared_ptr<Metrics>> cache_;
     // Texts come in runs of one font: the last one found skips building its key.
     Font lastFont_;
     Metrics* last_ = nullptr;
