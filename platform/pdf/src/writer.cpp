@@ -200,6 +200,7 @@ double Writer::prepare(int font, QStringView text, TextRun& run) {
 }
 
 void Writer::beginPage(double width, double height) {
+    endPage();
     content_.clear();
     pageHeight_ = height;
     inPage_ = true;
@@ -466,6 +467,9 @@ void Writer::endPage() {
 }
 
 bool Writer::finish() {
+    if (finished_)
+        return ok_;
+    finished_ = true;
     endPage();
     std::string resources = "<< /Font <<";
     for (size_t i = 0; i < fonts_.size(); ++i) {

@@ -60,6 +60,7 @@ public:
     //! shows the face's empty glyph); returns the advance at size 1.
     double prepare(int font, QStringView text, TextRun& run);
 
+    //! Starts a page of the size given (a page still open is ended first).
     void beginPage(double width, double height);
     void setFillColor(const QColor& color);
     void setStrokeColor(const QColor& color);
@@ -75,7 +76,7 @@ public:
     void restore();
     void endPage();
 
-    //! Writes what follows the pages; false when the output failed (now or before).
+    //! Writes what follows the pages (once); false when the output failed (now or before).
     bool finish();
     //! False once the output failed.
     bool ok() const { return ok_; }
@@ -98,6 +99,7 @@ private:
 
     Output out_;
     bool ok_ = true;
+    bool finished_ = false;
     qint64 written_ = 0;
     std::vector<qint64> offsets_; // by object number - 1; -1 until written
     QString title_;
