@@ -143,7 +143,11 @@ int main(int argc, char** argv) {
     }
 
     // The whole run on the large database: query, layout and PDF.
-    const QString pdf = dir.filePath(QStringLiteral("precos.pdf"));
+    // "--keep FILE" leaves the PDF of the large run there, to be looked at.
+    const QStringList args = app.arguments();
+    const qsizetype keep = args.indexOf(QStringLiteral("--keep"));
+    const QString pdf =
+        keep > 0 && keep + 1 < args.size() ? args.at(keep + 1) : dir.filePath(QStringLiteral("precos.pdf"));
     const long antes = peakRssKb();
     int paginas = 0;
     double total = 0;

@@ -153,7 +153,11 @@ int main(int argc, char** argv) {
     const double layoutSeconds = t.elapsed() / 1000.0;
     const long layoutPeak = peakRssKb();
 
-    const QString pdfFile = dir.filePath(QStringLiteral("report.pdf"));
+    // "--keep FILE" writes the PDF there, to be looked at.
+    const QStringList args = app.arguments();
+    const qsizetype keep = args.indexOf(QStringLiteral("--keep"));
+    const QString pdfFile =
+        keep > 0 && keep + 1 < args.size() ? args.at(keep + 1) : dir.filePath(QStringLiteral("report.pdf"));
     t.restart();
     const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     {
