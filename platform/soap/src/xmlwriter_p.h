@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringView>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvanta::soap::wire {
+
+// Writes XML as UTF-8 straight into a byte array. Namespaces are declared as the Qt stream writer declares
+// them (the same calls give the same prefixes, "n1", "n2"... for the ones not named), so a document reads
+// the same whichever wrote it; texts are escaped as XML 1.0 needs (a carriage return as a reference, so that
+// it is read back as written), and a character XML 1.0 cannot carry is refused with a SoapError.
+class XmlWriter {
+public:
+    explicit XmlWriter(QByteArray& out) : m_out(out) {}
+
+    void setAutoFormatting(bool on) { m_autoFormatting = on; }
+    void writeStartDocument();
+    // Declares uri with prefix (an automatic one when empty) on the element just started, else on the next.
+    void writeNamespace(std::string_view uri, std::string_view prefix = {});
+    void writeDefaultNamespace(std::string_view uri);
+    void writeStartElement(std::string_view ns, std::string_view name);
+    void writeAttribute(std::string_view ns, std::string_view name, std::string_view value);
+    void writeCharacters(QStringView text);
+    // UTF-8 known to hold only characters XML allows (read from a checked document).
+    void writeCharacters(std::string_view utf8);
+    // Text that needs no escaping: numbers, base64, names.
+    void writeAscii(std::string_view text);
+    void writeEndElement();
+    void writeEndDocument();
+
+private:
+    struct Declaration {
+        std::string prefix;
+        std::string uri;
+    };
+    struct Tag {
+        qsizetype qname; // where its qualified name is in the output, for the end tag
+        std::uint32_t length;
+        std::uint32_t declarations; // declarations in scope before it
+    };
+
+    bool finishStartElement(bool contents);
+    int findNamespace(std::string_view uri, bool writeDeclaration, bool noDefault);
+    void writeDeclaration(const Declaration& d);
+    void indent(size_t level);
+    void append(std::string_view s) { m_out.append(s.data(), qsizetype(s.size())); }
+    void escape(QStringView text, bool attribute);
+    void escape(std::string_view utf8, bool attribute);
+    char* reserve(qsizetype extra);
+
+    QByteArray& m_out;
+    std::vector<Declaration> m_declarations;
+    std::vector<Tag> m_tags;
+    size_t m_lastDeclaration = 0;
+    int m_prefixCount = 0;
+    bool m_autoFormatting = false;
+    bool m_inStartElement = false;
+    bool m_lastWasStartElement = false;
+    bool m_wroteSomething = false;
+};
+
+} // namespace corvanta::soap::wire
