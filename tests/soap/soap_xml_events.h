@@ -7,13 +7,17 @@
 
 #include "xmlreader_p.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 #include <QXmlStreamReader>
 
 namespace soaptest {
 
+// Keeps a U+FEFF at the start, as a reader must (QString::fromUtf8 drops it).
 inline QString fromView(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(s.data(), qsizetype(s.size())));
 }
 
 // Qt's events; error is set when it refuses the document.

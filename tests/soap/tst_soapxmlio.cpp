@@ -232,6 +232,7 @@ void TestSoapXmlIo::textsReadBackAsWritten_data() {
     QTest::newRow("tab and spaces") << QStringLiteral("\t  x  ");
     QTest::newRow("past ASCII") << QStringLiteral("ação 😀 \u00A0 \uFFFD");
     QTest::newRow("empty") << QString();
+    QTest::newRow("starting with U+FEFF") << QStringLiteral("\uFEFFtexto");
 }
 
 // What the serializer writes, Qt's reader reads back as it was; and so does our decoder.

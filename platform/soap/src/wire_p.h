@@ -5,6 +5,8 @@
 
 #include <corvanta/soap/xml.h>
 
+#include <QStringDecoder>
+
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,7 +23,14 @@ inline std::string utf8(const QString& s) {
     return {bytes.constData(), size_t(bytes.size())};
 }
 
+// A text of the document as it is: QString::fromUtf8 would drop a U+FEFF at its start, taking it for a
+// byte order mark.
 inline QString fromUtf8(std::string_view s) {
+    if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return decoder(QByteArrayView(s.data(), qsizetype(s.size())));
+    }
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 

@@ -204,8 +204,8 @@ void XmlPullReader::readDeclaration() {
             fail(invalid(QStringLiteral("declaração XML mal formada: standalone=\"%1\"").arg(show(text))),
                  value);
     }
-    if (version.size() < 3 || version.substr(0, 2) != "1." ||
-        !std::all_of(version.begin() + 2, version.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    // Only 1.0: a document that says 1.1 may hold what 1.0 does not (control characters, other line ends).
+    if (version != "1.0")
         fail(invalid(QStringLiteral("versão XML \"%1\" não aceita").arg(show(version))), m_p);
     if (encoding.empty() || equalsIgnoringCase(encoding, "utf-8") || equalsIgnoringCase(encoding, "utf8") ||
         equalsIgnoringCase(encoding, "us-ascii") || equalsIgnoringCase(encoding, "ascii"))
@@ -485,6 +485,12 @@ void XmlPullReader::skipProcessingInstruction() {
         fail(invalid(QStringLiteral("declaração XML fora do início do documento")), s);
     if (target.find(':') != std::string_view::npos)
         fail(invalid(QStringLiteral("instrução de processamento com \":\" no nome")), s);
+    // After the target: white space, or the end at once.
+    if (*m_p == '?' && (m_p + 1 >= m_end || m_p[1] != '>')) {
+        if (m_p + 1 >= m_end)
+            incomplete();
+        fail(invalid(QStringLiteral("instrução de processamento mal formada")), m_p);
+    }
     if (!is(*m_p, Space) && *m_p != '?')
         fail(invalid(QStringLiteral("instrução de processamento mal formada")), m_p);
     const std::string_view rest(m_p, size_t(m_end - m_p));
