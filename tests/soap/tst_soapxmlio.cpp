@@ -233,6 +233,9 @@ void TestSoapXmlIo::textsReadBackAsWritten_data() {
     QTest::newRow("past ASCII") << QStringLiteral("ação 😀 \u00A0 \uFFFD");
     QTest::newRow("empty") << QString();
     QTest::newRow("starting with U+FEFF") << QStringLiteral("\uFEFFtexto");
+    // Long texts are escaped in pieces of 8,192 characters: a pair split by a piece's end stays whole.
+    QTest::newRow("long, a pair across pieces") << QString(8191, QLatin1Char('&')) + QStringLiteral("😀") +
+                                                       QString(20000, QChar(0xE9)) + QStringLiteral("😀");
 }
 
 // What the serializer writes, Qt's reader reads back as it was; and so does our decoder.

@@ -7,6 +7,7 @@
 
 #include <QStringDecoder>
 
+#include <climits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -112,7 +113,8 @@ public:
     using Token = XmlPullReader::Token;
 
     Reader(std::string_view bytes, WireCache& cache, const XmlLimits& limits)
-        : r(bytes, limits.maxDepth + 1), m_cache(cache), m_limits(limits) {}
+        : r(bytes, limits.maxDepth < INT_MAX ? limits.maxDepth + 1 : INT_MAX), m_cache(cache),
+          m_limits(limits) {}
 
     XmlPullReader& xml() { return r; }
     // Moves to the next start element within the current element; false at its end.

@@ -584,8 +584,10 @@ QString Reader::innerXml() {
                 writer.writeAttribute(a.ns, a.local, r.value(a));
             break;
         case Token::EndElement:
-            if (depth == 0)
+            if (depth == 0) {
+                writer.flush();
                 return QString::fromUtf8(out).trimmed();
+            }
             leave();
             --depth;
             writer.writeEndElement();
@@ -943,6 +945,8 @@ QByteArray objectToXml(const Remotable* object, const QString& ns, const QString
     wire::WireCache cache;
     wire::Writer(writer, cache).writeObject(wire::utf8(ns), wire::utf8(name), object);
     writer.writeEndDocument();
+    // The buffer grew by doubling: what it holds beyond the document goes back.
+    out.squeeze();
     return out;
 }
 

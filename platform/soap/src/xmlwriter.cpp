@@ -3,7 +3,11 @@
 #include <corvanta/soap/remotable.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace corvanta::soap::wire {
 
@@ -38,17 +42,82 @@ const char* escapeOf(char16_t c, bool attribute) {
 
 } // namespace
 
-char* XmlWriter::reserve(qsizetype extra) {
-    const qsizetype size = m_out.size();
-    if (m_out.capacity() - size < extra)
-        m_out.reserve(std::max(size + extra, m_out.capacity() * 2));
-    m_out.resize(size + extra);
-    return m_out.data() + size;
+char* XmlWriter::room(size_t extra) {
+    if (size_t(m_end - m_pos) >= extra)
+        return m_pos;
+    close();
+    // Blocks grow from a few kilobytes (a request) to 2 MB (a page of contracts), those in pages of 2 MB
+    // where the system offers them: a few page faults for each instead of one every 4 kB.
+    constexpr size_t huge = size_t(2) << 20;
+    size_t size = std::max(extra, m_nextBlock);
+    m_nextBlock = std::min(m_nextBlock * 2, huge);
+    char* data;
+    if (size >= huge) {
+        size = (size + huge - 1) & ~(huge - 1);
+        data = static_cast<char*>(std::aligned_alloc(huge, size));
+#ifdef MADV_HUGEPAGE
+        if (data)
+            madvise(data, size, MADV_HUGEPAGE);
+#endif
+    } else {
+        data = static_cast<char*>(std::malloc(size));
+    }
+    if (!data)
+        throw std::bad_alloc();
+    m_blocks.push_back({std::unique_ptr<char, Free>(data), 0});
+    m_pos = data;
+    m_end = m_pos + size;
+    return m_pos;
+}
+
+void XmlWriter::close() {
+    if (!m_blocks.empty())
+        m_blocks.back().size = size_t(m_pos - m_blocks.back().data.get());
+}
+
+void XmlWriter::flush() {
+    close();
+    size_t total = 0;
+    for (const Block& b : m_blocks)
+        total += b.size;
+    m_out.reserve(m_out.size() + qsizetype(total));
+#ifdef MADV_HUGEPAGE
+    // A large document is copied into fresh memory: in pages of 2 MB where the system offers them, the
+    // copy costs a few page faults instead of one every 4 kB.
+    if (total >= (size_t(8) << 20)) {
+        constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+        const auto from =
+            (reinterpret_cast<std::uintptr_t>(m_out.data() + m_out.size()) + huge - 1) & ~(huge - 1);
+        const auto to = reinterpret_cast<std::uintptr_t>(m_out.data() + m_out.capacity()) & ~(huge - 1);
+        if (to > from)
+            madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    }
+#endif
+    for (const Block& b : m_blocks)
+        m_out.append(b.data.get(), qsizetype(b.size));
+    m_blocks.clear();
+    m_pos = m_end = nullptr;
+}
+
+XmlWriter::~XmlWriter() {
+    flush();
 }
 
 void XmlWriter::escape(QStringView text, bool attribute) {
-    // At most six bytes a character ("&quot;"); the unused end is cut off after.
-    char* d = reserve(text.size() * 6);
+    // In pieces, so that a long text does not make room for its worst case at once; a piece does not end
+    // between the two halves of a surrogate pair.
+    constexpr qsizetype piece = 8192;
+    while (text.size() > piece) {
+        const qsizetype n = QChar::isHighSurrogate(text[piece - 1].unicode()) ? piece + 1 : piece;
+        escapePiece(text.first(n), attribute);
+        text = text.sliced(n);
+    }
+    escapePiece(text, attribute);
+}
+
+void XmlWriter::escapePiece(QStringView text, bool attribute) {
+    // Room for six bytes a character ("&quot;"), the most one takes; what is not used stays free.
+    char* d = room(size_t(text.size()) * 6);
     const char16_t* s = text.utf16();
     const char16_t* end = s + text.size();
     while (s < end) {
@@ -90,7 +159,7 @@ void XmlWriter::escape(QStringView text, bool attribute) {
         *d++ = char(0x80 | ((c >> 6) & 0x3F));
         *d++ = char(0x80 | (c & 0x3F));
     }
-    m_out.resize(d - m_out.constData());
+    m_pos = d;
 }
 
 void XmlWriter::escape(std::string_view utf8, bool attribute) {
@@ -102,7 +171,7 @@ void XmlWriter::escape(std::string_view utf8, bool attribute) {
             ++s;
         append({plain, size_t(s - plain)});
         if (s < end)
-            m_out.append(escapeOf(char16_t(*s++), attribute));
+            append(escapeOf(char16_t(*s++), attribute));
     }
 }
 
@@ -111,7 +180,7 @@ bool XmlWriter::finishStartElement(bool contents) {
     m_wroteSomething = contents;
     if (!m_inStartElement)
         return hadSomethingWritten;
-    m_out.append('>');
+    put('>');
     m_inStartElement = false;
     m_lastDeclaration = m_declarations.size();
     return hadSomethingWritten;
@@ -147,11 +216,11 @@ void XmlWriter::writeDeclaration(const Declaration& d) {
         append("=\"");
     }
     escape(std::string_view(d.uri), true);
-    m_out.append('"');
+    put('"');
 }
 
 void XmlWriter::indent(size_t level) {
-    m_out.append('\n');
+    put('\n');
     for (size_t i = 0; i < level; ++i)
         append("    ");
 }
@@ -182,14 +251,14 @@ void XmlWriter::writeStartElement(std::string_view ns, std::string_view name) {
         indent(m_tags.size());
     Tag tag;
     const int declaration = findNamespace(ns, false, false);
-    m_out.append('<');
-    tag.qname = m_out.size();
+    put('<');
+    tag.qname = m_names.size();
     if (declaration >= 0 && !m_declarations[size_t(declaration)].prefix.empty()) {
-        append(m_declarations[size_t(declaration)].prefix);
-        m_out.append(':');
+        m_names += m_declarations[size_t(declaration)].prefix;
+        m_names += ':';
     }
-    append(name);
-    tag.length = std::uint32_t(m_out.size() - tag.qname);
+    m_names += name;
+    append(std::string_view(m_names).substr(tag.qname));
     m_inStartElement = m_lastWasStartElement = true;
     for (size_t i = m_lastDeclaration; i < m_declarations.size(); ++i)
         writeDeclaration(m_declarations[i]);
@@ -199,15 +268,15 @@ void XmlWriter::writeStartElement(std::string_view ns, std::string_view name) {
 
 void XmlWriter::writeAttribute(std::string_view ns, std::string_view name, std::string_view value) {
     const int declaration = findNamespace(ns, true, true);
-    m_out.append(' ');
+    put(' ');
     if (declaration >= 0) {
         append(m_declarations[size_t(declaration)].prefix);
-        m_out.append(':');
+        put(':');
     }
     append(name);
     append("=\"");
     escape(value, true);
-    m_out.append('"');
+    put('"');
 }
 
 void XmlWriter::writeCharacters(QStringView text) {
@@ -233,6 +302,7 @@ void XmlWriter::writeEndElement() {
         m_lastWasStartElement = m_inStartElement = false;
         m_lastDeclaration = m_tags.back().declarations;
         m_declarations.resize(m_lastDeclaration);
+        m_names.resize(m_tags.back().qname);
         m_tags.pop_back();
         return;
     }
@@ -243,18 +313,21 @@ void XmlWriter::writeEndElement() {
     m_tags.pop_back();
     m_lastDeclaration = tag.declarations;
     m_declarations.resize(m_lastDeclaration);
-    char* d = reserve(qsizetype(tag.length) + 3);
-    // After reserve(): the name is copied from where the buffer is now.
+    const std::string_view qname = std::string_view(m_names).substr(tag.qname);
+    char* d = room(qname.size() + 3);
     *d++ = '<';
     *d++ = '/';
-    std::memcpy(d, m_out.constData() + tag.qname, tag.length);
-    d[tag.length] = '>';
+    std::memcpy(d, qname.data(), qname.size());
+    d[qname.size()] = '>';
+    m_pos = d + qname.size() + 1;
+    m_names.resize(tag.qname);
 }
 
 void XmlWriter::writeEndDocument() {
     while (!m_tags.empty())
         writeEndElement();
-    m_out.append('\n');
+    put('\n');
+    flush();
 }
 
 } // namespace corvanta::soap::wire

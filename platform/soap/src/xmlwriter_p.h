@@ -4,6 +4,9 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +19,11 @@ namespace corvanta::soap::wire {
 // it is read back as written), and a character XML 1.0 cannot carry is refused with a SoapError.
 class XmlWriter {
 public:
+    // What is written reaches out at writeEndDocument() or flush(), and at the latest when the writer goes.
     explicit XmlWriter(QByteArray& out) : m_out(out) {}
+    ~XmlWriter();
+    XmlWriter(const XmlWriter&) = delete;
+    XmlWriter& operator=(const XmlWriter&) = delete;
 
     void setAutoFormatting(bool on) { m_autoFormatting = on; }
     void writeStartDocument();
@@ -31,7 +38,9 @@ public:
     // Text that needs no escaping: numbers, base64, names.
     void writeAscii(std::string_view text);
     void writeEndElement();
+    // Closes what is open, ends the document with a line feed and flushes.
     void writeEndDocument();
+    void flush();
 
 private:
     struct Declaration {
@@ -39,21 +48,46 @@ private:
         std::string uri;
     };
     struct Tag {
-        qsizetype qname; // where its qualified name is in the output, for the end tag
-        std::uint32_t length;
+        size_t qname;               // where its qualified name starts in m_names, for the end tag
         std::uint32_t declarations; // declarations in scope before it
+    };
+    // The output is gathered in blocks and copied into the byte array once: a growing array would be
+    // copied and its new memory touched again at each doubling.
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    struct Block {
+        std::unique_ptr<char, Free> data;
+        size_t size;
     };
 
     bool finishStartElement(bool contents);
     int findNamespace(std::string_view uri, bool writeDeclaration, bool noDefault);
     void writeDeclaration(const Declaration& d);
     void indent(size_t level);
-    void append(std::string_view s) { m_out.append(s.data(), qsizetype(s.size())); }
+    void append(std::string_view s) {
+        char* d = room(s.size());
+        std::memcpy(d, s.data(), s.size());
+        m_pos = d + s.size();
+    }
+    void put(char c) {
+        if (m_pos == m_end)
+            room(1);
+        *m_pos++ = c;
+    }
+    // At least extra bytes of room at m_pos (in a new block if the current one has less).
+    char* room(size_t extra);
+    void close();
     void escape(QStringView text, bool attribute);
+    void escapePiece(QStringView text, bool attribute);
     void escape(std::string_view utf8, bool attribute);
-    char* reserve(qsizetype extra);
 
     QByteArray& m_out;
+    std::vector<Block> m_blocks;
+    char* m_pos = nullptr;
+    char* m_end = nullptr;
+    size_t m_nextBlock = 4096;
+    std::string m_names; // the qualified names of the open elements, one after the other
     std::vector<Declaration> m_declarations;
     std::vector<Tag> m_tags;
     size_t m_lastDeclaration = 0;
