@@ -66,6 +66,8 @@ private:
     void writeDeclaration(const Declaration& d);
     void indent(size_t level);
     void append(std::string_view s) {
+        if (s.empty()) // before the first block there is no room to point at
+            return;
         char* d = room(s.size());
         std::memcpy(d, s.data(), s.size());
         m_pos = d + s.size();
