@@ -1,9 +1,13 @@
 // A result page of 10,000 contracts (RetornoOfPaginacaoOfCTe...: the CT-e service's BuscarCTes answer)
 // written and read by our runtime, against zeep doing the same on the same XML and against a bare
-// QXmlStreamReader pass over the same bytes, the limit of any decoder built on it. Prints time, bytes per
-// second and the peak memory each decode adds.
+// QXmlStreamReader pass over the same bytes (the limit a decoder is held to), and a bare pass of the
+// runtime's own reader. Prints time, bytes per second and the peak memory each decode adds. Times are the
+// best of several runs, in CPU time of the process (so that other work on the machine does not change the
+// ratios) and, beside it, in wall time; the ratios are of CPU times.
 //   bench_soap_page [COUNT]
+//   bench_soap_page --only serialise|decode [COUNT]   ours alone, ten times over (for a profiler)
 #include "webservices/registrations.h"
+#include "xmlreader_p.h"
 
 #include <corvanta/soap/client.h>
 #include <corvanta/soap/wsdl.h>
@@ -18,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -44,14 +49,32 @@ void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-template <typename F> double bestMs(int runs, F f) {
-    double best = 1e300;
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Times {
+    double cpu = 1e300;
+    double wall = 1e300;
+};
+
+template <typename F> Times best(int runs, F f) {
+    Times out;
     for (int i = 0; i < runs; ++i) {
+        const double cpu = cpuMs();
         const auto start = Clock::now();
         f();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        out.wall =
+            std::min(out.wall, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        out.cpu = std::min(out.cpu, cpuMs() - cpu);
     }
-    return best;
+    return out;
+}
+
+void printTimes(const char* what, Times t, double mb) {
+    std::printf("%-30s %9.1f ms CPU %9.1f ms wall  %8.1f MB/s\n", what, t.cpu, t.wall, mb / t.cpu * 1e3);
 }
 
 std::unique_ptr<Remotable> makePage(const RemotableClass* envelopeClass, int count) {
@@ -134,6 +157,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc == 3 && std::string(argv[1]) == "--decode-peak")
         return decodePeak(QString::fromLocal8Bit(argv[2]));
+    std::string only;
+    if (argc >= 3 && std::string(argv[1]) == "--only") {
+        only = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10'000;
     corvanta::webservices::registerBindings();
     const InterfaceEntry* cte = invokableRegistry().findInterface(u"ICTe");
@@ -144,9 +173,17 @@ int main(int argc, char** argv) {
 
     auto page = makePage(envelopeClass, count);
     QByteArray xml;
-    const double writeMs = bestMs(5, [&] { xml = objectToXml(page.get(), ns, name); });
-    page.reset();
+    const Times write = best(5, [&] { xml = objectToXml(page.get(), ns, name); });
     const double mb = double(xml.size()) / 1e6;
+    if (!only.empty()) {
+        XmlLimits limits;
+        limits.maxBytes = qint64(1) << 30;
+        const Times t = only == "serialise" ? best(10, [&] { xml = objectToXml(page.get(), ns, name); })
+                                            : best(10, [&] { objectFromXml(xml, envelopeClass, limits); });
+        printTimes(only.c_str(), t, mb);
+        return 0;
+    }
+    page.reset();
 
     // The bare pass both ways the reader takes bytes: the faster is the limit a decoder is held to.
     const auto bare = [&](bool device) {
@@ -163,14 +200,32 @@ int main(int argc, char** argv) {
         if (reader.hasError())
             std::fprintf(stderr, "bare pass: %s\n", qPrintable(reader.errorString()));
     };
-    const double bareArrayMs = bestMs(5, [&] { bare(false); });
-    const double bareDeviceMs = bestMs(5, [&] { bare(true); });
-    const double bareMs = std::min(bareArrayMs, bareDeviceMs);
+    const Times bareArray = best(5, [&] { bare(false); });
+    const Times bareDevice = best(5, [&] { bare(true); });
+    const double bareMs = std::min(bareArray.cpu, bareDevice.cpu);
+    // The runtime's own reader with nothing done on its tokens but taking the texts.
+    const Times ownBare = best(5, [&] {
+        wire::XmlPullReader reader(std::string_view(xml.constData(), size_t(xml.size())), 1 << 20);
+        size_t texts = 0;
+        try {
+            for (;;) {
+                const auto token = reader.next();
+                if (token == wire::XmlPullReader::Token::EndDocument)
+                    break;
+                if (token == wire::XmlPullReader::Token::Characters)
+                    texts += reader.text().size();
+            }
+        } catch (const wire::XmlSyntaxError& e) {
+            std::fprintf(stderr, "own bare pass: %s\n", qPrintable(e.reason));
+        }
+        if (texts == 0)
+            std::fprintf(stderr, "own bare pass: no text\n");
+    });
 
     XmlLimits limits;
     limits.maxBytes = qint64(1) << 30;
     std::unique_ptr<Remotable> decoded;
-    const double readMs = bestMs(5, [&] {
+    const Times read = best(5, [&] {
         decoded.reset();
         decoded = objectFromXml(xml, envelopeClass, limits);
     });
@@ -179,13 +234,14 @@ int main(int argc, char** argv) {
 
     std::printf("page of %d contracts (%s): %.2f MB of XML; decoded again identical: %s\n", count,
                 qPrintable(name), mb, same ? "yes" : "NO");
-    std::printf("%-30s %9.1f ms  %8.1f MB/s\n", "ours, serialise:", writeMs, mb / writeMs * 1e3);
-    std::printf("%-30s %9.1f ms  %8.1f MB/s\n", "ours, decode:", readMs, mb / readMs * 1e3);
-    std::printf("%-30s %9.1f ms  %8.1f MB/s\n", "bare pass, bytes given:", bareArrayMs,
-                mb / bareArrayMs * 1e3);
-    std::printf("%-30s %9.1f ms  %8.1f MB/s\n", "bare pass, through a device:", bareDeviceMs,
-                mb / bareDeviceMs * 1e3);
-    std::printf("decode at %.0f%% of the bare pass's speed (goal 50%%)\n", bareMs / readMs * 100);
+    printTimes("ours, serialise:", write, mb);
+    printTimes("ours, decode:", read, mb);
+    printTimes("bare pass, bytes given:", bareArray, mb);
+    printTimes("bare pass, through a device:", bareDevice, mb);
+    printTimes("our reader's bare pass:", ownBare, mb);
+    std::printf(
+        "decode at %.0f%% of the bare pass's speed (goal 50%%); at %.0f%% of our reader's bare pass\n",
+        bareMs / read.cpu * 100, ownBare.cpu / read.cpu * 100);
 
     QTemporaryDir dir;
     const QString xmlPath = dir.filePath(QStringLiteral("page.xml"));
@@ -219,11 +275,15 @@ int main(int argc, char** argv) {
         std::printf("zeep: not measured (python3-zeep missing?)\n");
         return 0;
     }
+    // CPU and wall times of decoding, then of serialising.
     const QList<QByteArray> figures = zeep.readAllStandardOutput().trimmed().split(' ');
-    const double zeepRead = figures.value(0).toDouble(), zeepWrite = figures.value(1).toDouble();
-    std::printf("%-30s %9.1f ms  %8.1f MB/s\n", "zeep, decode:", zeepRead, mb / zeepRead * 1e3);
-    std::printf("%-30s %9.1f ms  %8.1f MB/s\n", "zeep, serialise:", zeepWrite, mb / zeepWrite * 1e3);
-    std::printf("ours against zeep: decode %.1fx, serialise %.1fx faster (goal 20x)\n", zeepRead / readMs,
-                zeepWrite / writeMs);
+    const Times zeepRead{figures.value(0).toDouble(), figures.value(1).toDouble()};
+    const Times zeepWrite{figures.value(2).toDouble(), figures.value(3).toDouble()};
+    printTimes("zeep, decode:", zeepRead, mb);
+    printTimes("zeep, serialise:", zeepWrite, mb);
+    std::printf(
+        "ours against zeep: decode %.1fx, serialise %.1fx faster (goal 20x); in wall time %.1fx, %.1fx\n",
+        zeepRead.cpu / read.cpu, zeepWrite.cpu / write.cpu, zeepRead.wall / read.wall,
+        zeepWrite.wall / write.wall);
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """zeep's side of bench_soap_page: decode and serialise the same page with the type from our WSDL.
-usage: bench_zeep.py WSDL XML NAMESPACE NAME; prints the best decode and serialise times in ms."""
+usage: bench_zeep.py WSDL XML NAMESPACE NAME; prints the best decode and serialise times in ms, each as CPU
+time of the process and as wall time."""
 import sys
 import time
 
@@ -15,16 +16,17 @@ with open(path, "rb") as f:
 
 
 def best(runs, action):
-    result, fastest = None, float("inf")
+    result, cpu, wall = None, float("inf"), float("inf")
     for _ in range(runs):
-        start = time.perf_counter()
+        start_cpu, start = time.process_time(), time.perf_counter()
         result = action()
-        fastest = min(fastest, (time.perf_counter() - start) * 1e3)
-    return result, fastest
+        cpu = min(cpu, (time.process_time() - start_cpu) * 1e3)
+        wall = min(wall, (time.perf_counter() - start) * 1e3)
+    return result, (cpu, wall)
 
 
 # Parsing the bytes is part of decoding, as it is for ours.
-value, read_ms = best(2, lambda: xsd_type.parse_xmlelement(etree.fromstring(data), client.wsdl.types))
+value, read = best(2, lambda: xsd_type.parse_xmlelement(etree.fromstring(data), client.wsdl.types))
 
 
 def serialise():
@@ -33,5 +35,5 @@ def serialise():
     return etree.tostring(node)
 
 
-_, write_ms = best(2, serialise)
-print("%.1f %.1f" % (read_ms, write_ms))
+_, write = best(2, serialise)
+print("%.1f %.1f %.1f %.1f" % (read + write))

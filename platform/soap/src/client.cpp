@@ -6,16 +6,12 @@ namespace corvanta::soap {
 
 namespace {
 
-const QString& envNs() {
-    static const QString ns = QString::fromUtf16(soapEnvelopeNamespace);
-    return ns;
-}
-
 // The wire of an operation's parameter list: the wrapper's children are in the service namespace; array
 // parameters carry their item names in their registration's information text.
 wire::ClassWire parameterWire(const OperationCall& call) {
     wire::ClassWire wire;
     wire.ns = call.interfaceEntry().nameSpace;
+    wire.ns8 = wire::utf8(wire.ns);
     const MethodEntry* entry = call.interfaceEntry().method(call.method().name);
     const RemotableClass* cls = call.parameters().remotableClass();
     for (int i = 0; i < cls->fieldCount(); ++i) {
@@ -31,47 +27,28 @@ wire::ClassWire parameterWire(const OperationCall& call) {
                 field.itemName = wire::defaultItemName(array);
             field.itemNs = xmlNamespaceOf(array);
         }
-        wire.byName.insert(field.name, i);
+        wire::finish(field);
         wire.fields.push_back(std::move(field));
     }
     return wire;
 }
 
-// The content of the current element as XML text, for a fault's detail.
-QString innerXml(wire::Reader& in, QXmlStreamReader& r) {
-    QString out;
-    QXmlStreamWriter writer(&out);
-    int depth = 0;
-    for (;;) {
-        const auto token = in.next();
-        if (token == QXmlStreamReader::EndElement && depth == 0)
-            break;
-        if (token == QXmlStreamReader::StartElement)
-            in.enter(r.name().toString()), ++depth;
-        else if (token == QXmlStreamReader::EndElement)
-            in.leave(), --depth;
-        writer.writeCurrentToken(r);
-    }
-    return out.trimmed();
-}
-
-[[noreturn]] void throwFault(wire::Reader& in, QXmlStreamReader& r, const OperationCall& call,
-                             const QString& url) {
+[[noreturn]] void throwFault(wire::Reader& in, const OperationCall& call, const QString& url) {
     QString code, string, detail;
     in.enter(QStringLiteral("Fault"));
     while (in.nextChild()) {
-        const QStringView name = r.name();
-        if (name == u"faultcode") {
-            in.enter(name.toString());
-            code = r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        const std::string_view name = in.xml().name();
+        if (name == "faultcode") {
+            in.enter(QStringLiteral("faultcode"));
+            code = in.readElementText().trimmed();
             in.leave();
-        } else if (name == u"faultstring") {
-            in.enter(name.toString());
-            string = r.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (name == "faultstring") {
+            in.enter(QStringLiteral("faultstring"));
+            string = in.readElementText();
             in.leave();
-        } else if (name == u"detail") {
-            in.enter(name.toString());
-            detail = innerXml(in, r);
+        } else if (name == "detail") {
+            in.enter(QStringLiteral("detail"));
+            detail = in.innerXml();
             in.leave();
         } else {
             in.skip();
@@ -118,11 +95,9 @@ RemotableArrayPtr OperationCall::newArray(QStringView parameterName, int size) c
 void OperationCall::setParameterXml(QStringView parameterName, const QByteArray& xml,
                                     const XmlLimits& limits) {
     const int index = parameter(parameterName);
-    wire::ByteSource source(xml);
-    QXmlStreamReader r(source.device());
     wire::WireCache cache;
     cache.add(m_class.get(), parameterWire(*this));
-    wire::Reader in(r, cache, limits);
+    wire::Reader in(std::string_view(xml.constData(), size_t(xml.size())), cache, limits);
     if (xml.size() > limits.maxBytes)
         in.fail(QStringLiteral("Documento de %1 bytes, além do limite de %2")
                     .arg(xml.size())
@@ -130,7 +105,7 @@ void OperationCall::setParameterXml(QStringView parameterName, const QByteArray&
     if (!in.nextChild())
         in.fail(QStringLiteral("Documento sem elemento"));
     in.readInto(*m_parameters, index, cache.of(m_class.get()).fields[size_t(index)]);
-    while (in.next() != QXmlStreamReader::EndDocument) {
+    while (in.next() != wire::Reader::Token::EndDocument) {
     }
 }
 
@@ -168,15 +143,15 @@ QString ServiceClient::soapAction(const OperationCall& call) const {
 
 QByteArray ServiceClient::requestXml(const OperationCall& call) const {
     QByteArray out;
-    QXmlStreamWriter w(&out);
+    wire::XmlWriter w(out);
     w.writeStartDocument();
-    w.writeNamespace(envNs(), QStringLiteral("s"));
-    w.writeNamespace(QString::fromUtf16(xmlSchemaInstanceNamespace), QStringLiteral("i"));
-    w.writeStartElement(envNs(), QStringLiteral("Envelope"));
-    w.writeStartElement(envNs(), QStringLiteral("Body"));
+    w.writeNamespace(wire::envelopeNamespace8, "s");
+    w.writeNamespace(wire::xsiNamespace8, "i");
+    w.writeStartElement(wire::envelopeNamespace8, "Envelope");
+    w.writeStartElement(wire::envelopeNamespace8, "Body");
     // The wrapper declares the service namespace as its default, as WCF writes it.
-    w.writeStartElement(call.method().name);
-    w.writeDefaultNamespace(m_interface->nameSpace);
+    w.writeStartElement({}, wire::utf8(call.method().name));
+    w.writeDefaultNamespace(wire::utf8(m_interface->nameSpace));
     wire::WireCache cache;
     cache.add(call.parameters().remotableClass(), parameterWire(call));
     wire::Writer(w, cache).writeFields(call.parameters());
@@ -189,42 +164,44 @@ QByteArray ServiceClient::requestXml(const OperationCall& call) const {
 
 std::unique_ptr<Remotable> ServiceClient::decodeResponse(const OperationCall& call,
                                                          const QByteArray& body) const {
-    wire::ByteSource source(body);
-    QXmlStreamReader r(source.device());
     wire::WireCache cache;
-    wire::Reader in(r, cache, m_limits);
+    wire::Reader in(std::string_view(body.constData(), size_t(body.size())), cache, m_limits);
+    wire::XmlPullReader& r = in.xml();
     if (body.size() > m_limits.maxBytes)
         in.fail(QStringLiteral("Resposta de %1 bytes, além do limite de %2")
                     .arg(body.size())
                     .arg(m_limits.maxBytes));
-    const QString& ns = m_interface->nameSpace;
+    const std::string ns = wire::utf8(m_interface->nameSpace);
     const QString responseName = call.method().name + QStringLiteral("Response");
+    const std::string responseName8 = wire::utf8(responseName);
     const MethodEntry* entry = m_interface->method(call.method().name);
     QString resultName = entry ? infoValue(entry->info, u"ReturnName") : QString();
     if (resultName.isEmpty())
         resultName = call.method().name + QStringLiteral("Result");
-    if (!in.nextChild() || r.name() != u"Envelope" || r.namespaceUri() != envNs())
+    const std::string resultName8 = wire::utf8(resultName);
+    if (!in.nextChild() || r.name() != "Envelope" || r.namespaceUri() != wire::envelopeNamespace8)
         in.fail(QStringLiteral("A resposta não é um envelope SOAP 1.1"));
     in.enter(QStringLiteral("Envelope"));
     std::unique_ptr<Remotable> result;
     bool answered = false;
     while (in.nextChild()) {
-        if (r.name() != u"Body" || r.namespaceUri() != envNs()) {
+        if (r.name() != "Body" || r.namespaceUri() != wire::envelopeNamespace8) {
             in.skip();
             continue;
         }
         in.enter(QStringLiteral("Body"));
         while (in.nextChild()) {
-            if (r.name() == u"Fault" && r.namespaceUri() == envNs())
-                throwFault(in, r, call, m_url);
-            if (r.name() != responseName || r.namespaceUri() != ns) {
+            if (r.name() == "Fault" && r.namespaceUri() == wire::envelopeNamespace8)
+                throwFault(in, call, m_url);
+            if (r.name() != responseName8 || r.namespaceUri() != ns) {
                 in.fail(QStringLiteral("Esperado {%1}%2, veio {%3}%4")
-                            .arg(ns, responseName, r.namespaceUri().toString(), r.name().toString()));
+                            .arg(m_interface->nameSpace, responseName, wire::fromUtf8(r.namespaceUri()),
+                                 wire::fromUtf8(r.name())));
             }
             answered = true;
             in.enter(responseName);
             while (in.nextChild()) {
-                if (r.name() == resultName && r.namespaceUri() == ns)
+                if (r.name() == resultName8 && r.namespaceUri() == ns)
                     result = in.readObject(static_cast<const RemotableClass*>(call.method().resultType),
                                            resultName);
                 else

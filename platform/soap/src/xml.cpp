@@ -3,9 +3,11 @@
 
 #include <corvanta/soap/registry.h>
 
-#include <QBuffer>
 #include <QDateTime>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -14,11 +16,6 @@
 namespace corvanta::soap {
 
 namespace {
-
-const QString& xsiNs() {
-    static const QString ns = QString::fromUtf16(xmlSchemaInstanceNamespace);
-    return ns;
-}
 
 const QString& xsNs() {
     static const QString ns = QString::fromUtf16(xmlSchemaNamespace);
@@ -61,12 +58,27 @@ QString defaultItemName(const ArrayType* type) {
     return xmlNameOf(type->itemType());
 }
 
+void finish(FieldWire& field) {
+    field.name8 = utf8(field.name);
+    field.itemName8 = utf8(field.itemName);
+    field.itemNs8 = utf8(field.itemNs);
+}
+
+int ClassWire::indexOf(std::string_view name) const {
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].name8 == name)
+            return int(i);
+    }
+    return -1;
+}
+
 const ClassWire& WireCache::of(const RemotableClass* cls) {
-    auto it = m_classes.constFind(cls);
-    if (it != m_classes.constEnd())
-        return *it;
+    auto it = m_classes.find(cls);
+    if (it != m_classes.end())
+        return it->second;
     ClassWire wire;
     wire.ns = xmlNamespaceOf(cls);
+    wire.ns8 = utf8(wire.ns);
     const RemotableTypeRegistry& registry = remotableTypeRegistry();
     const int count = cls->fieldCount();
     wire.fields.reserve(size_t(count));
@@ -82,14 +94,25 @@ const ClassWire& WireCache::of(const RemotableClass* cls) {
                 field.itemName = defaultItemName(array);
             field.itemNs = xmlNamespaceOf(array);
         }
-        wire.byName.insert(field.name, i);
+        finish(field);
         wire.fields.push_back(std::move(field));
     }
-    return *m_classes.insert(cls, std::move(wire));
+    return m_classes.emplace(cls, std::move(wire)).first->second;
 }
 
 void WireCache::add(const RemotableClass* cls, ClassWire wire) {
-    m_classes.insert(cls, std::move(wire));
+    m_classes.insert_or_assign(cls, std::move(wire));
+}
+
+const std::vector<std::string>& WireCache::membersOf(const EnumType* type) {
+    auto it = m_members.find(type);
+    if (it != m_members.end())
+        return it->second;
+    std::vector<std::string> names;
+    names.reserve(size_t(type->memberCount()));
+    for (const QString& member : type->members())
+        names.push_back(utf8(member));
+    return m_members.emplace(type, std::move(names)).first->second;
 }
 
 QString doubleText(double value) {
@@ -135,11 +158,63 @@ bool parseBoolean(QStringView text, bool& value) {
     return false;
 }
 
-void Writer::writeNil() {
-    w.writeAttribute(xsiNs(), QStringLiteral("nil"), QStringLiteral("true"));
+namespace {
+
+// An integer of the C locale's form, white space around it allowed: an optional sign and decimal digits.
+template <typename T> bool parseInteger(std::string_view text, T& value) {
+    while (!text.empty() &&
+           (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
+        text.remove_prefix(1);
+    while (!text.empty() &&
+           (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-')
+            return false;
+    }
+    if (text.empty())
+        return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
 }
 
-void Writer::writeObject(const QString& ns, const QString& name, const Remotable* object) {
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() &&
+           (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
+        text.remove_prefix(1);
+    while (!text.empty() &&
+           (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string_view latin1(const char* s) {
+    return s;
+}
+
+} // namespace
+
+void Writer::writeNil() {
+    w.writeAttribute(xsiNamespace8, "nil", "true");
+}
+
+void Writer::writeInteger(qint64 value) {
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    w.writeAscii({buffer, size_t(end - buffer)});
+}
+
+void Writer::writeText(QStringView text, std::string_view element) {
+    try {
+        w.writeCharacters(text);
+    } catch (const SoapError& e) {
+        throw SoapError(
+            QStringLiteral("%1 (elemento %2)").arg(QString::fromUtf8(e.what()), fromUtf8(element)));
+    }
+}
+
+void Writer::writeObject(std::string_view ns, std::string_view name, const Remotable* object) {
     w.writeStartElement(ns, name);
     if (!object) {
         writeNil();
@@ -148,7 +223,7 @@ void Writer::writeObject(const QString& ns, const QString& name, const Remotable
     } else if (object->remotableClass() == XSDateTime::staticClass()) {
         w.writeCharacters(static_cast<const XSDateTime*>(object)->text());
     } else {
-        const bool declared = declare(m_cache.of(object->remotableClass()).ns);
+        const bool declared = declare(m_cache.of(object->remotableClass()).ns8);
         writeFields(*object);
         w.writeEndElement();
         undo(declared);
@@ -157,7 +232,7 @@ void Writer::writeObject(const QString& ns, const QString& name, const Remotable
     w.writeEndElement();
 }
 
-bool Writer::declare(const QString& ns) {
+bool Writer::declare(std::string_view ns) {
     for (auto it = m_declared.rbegin(); it != m_declared.rend(); ++it) {
         if (*it == ns)
             return false;
@@ -171,12 +246,12 @@ void Writer::writeFields(const Remotable& object) {
     const ClassWire& wire = m_cache.of(object.remotableClass());
     for (int i = 0; i < int(wire.fields.size()); ++i) {
         if (object.isStored(i))
-            writeField(object, i, wire.fields[size_t(i)], wire.ns);
+            writeField(object, i, wire.fields[size_t(i)], wire.ns8);
     }
 }
 
-void Writer::writeVariant(const QVariant& value) {
-    QString type;
+void Writer::writeVariant(const QVariant& value, std::string_view element) {
+    const char* type = nullptr;
     QString text;
     const int id = value.typeId();
     if (id == qMetaTypeId<RemotablePtr>()) {
@@ -188,97 +263,98 @@ void Writer::writeVariant(const QVariant& value) {
         const RemotableClass* cls = object->remotableClass();
         if (cls == XSDecimal::staticClass() || cls == XSDateTime::staticClass()) {
             const bool decimal = cls == XSDecimal::staticClass();
-            w.writeNamespace(xsNs(), QStringLiteral("xs"));
-            w.writeAttribute(xsiNs(), QStringLiteral("type"),
-                             decimal ? QStringLiteral("xs:decimal") : QStringLiteral("xs:dateTime"));
+            w.writeNamespace(xsNamespace8, "xs");
+            w.writeAttribute(xsiNamespace8, "type", decimal ? "xs:decimal" : "xs:dateTime");
             w.writeCharacters(decimal ? static_cast<const XSDecimal*>(object.get())->text()
                                       : static_cast<const XSDateTime*>(object.get())->text());
             return;
         }
         // The contract's namespace gets its own prefix here, so that xsi:type can name it.
         const ClassWire& wire = m_cache.of(cls);
-        w.writeNamespace(wire.ns, QStringLiteral("t"));
-        w.writeAttribute(xsiNs(), QStringLiteral("type"), QStringLiteral("t:") + xmlNameOf(cls));
-        m_declared.push_back(wire.ns);
+        w.writeNamespace(wire.ns8, "t");
+        w.writeAttribute(xsiNamespace8, "type", "t:" + utf8(xmlNameOf(cls)));
+        m_declared.push_back(wire.ns8);
         writeFields(*object);
         m_declared.pop_back();
         return;
     }
+    std::string typeName;
     if (id == qMetaTypeId<XSValue>()) {
         const XSValue v = value.value<XSValue>();
-        type = v.type;
+        typeName = utf8(v.type);
         text = v.text;
     } else {
         switch (id) {
         case QMetaType::Int:
-            type = QStringLiteral("int");
+            type = "int";
             text = QString::number(value.toInt());
             break;
         case QMetaType::Short:
-            type = QStringLiteral("short");
+            type = "short";
             text = QString::number(value.toInt());
             break;
         case QMetaType::SChar:
         case QMetaType::Char:
-            type = QStringLiteral("byte");
+            type = "byte";
             text = QString::number(value.toInt());
             break;
         case QMetaType::UChar:
-            type = QStringLiteral("unsignedByte");
+            type = "unsignedByte";
             text = QString::number(value.toUInt());
             break;
         case QMetaType::UShort:
-            type = QStringLiteral("unsignedShort");
+            type = "unsignedShort";
             text = QString::number(value.toUInt());
             break;
         case QMetaType::UInt:
-            type = QStringLiteral("unsignedInt");
+            type = "unsignedInt";
             text = QString::number(value.toUInt());
             break;
         case QMetaType::LongLong:
         case QMetaType::Long:
-            type = QStringLiteral("long");
+            type = "long";
             text = QString::number(value.toLongLong());
             break;
         case QMetaType::ULongLong:
         case QMetaType::ULong:
-            type = QStringLiteral("unsignedLong");
+            type = "unsignedLong";
             text = QString::number(value.toULongLong());
             break;
         case QMetaType::Double:
-            type = QStringLiteral("double");
+            type = "double";
             text = doubleText(value.toDouble());
             break;
         case QMetaType::Float:
-            type = QStringLiteral("float");
+            type = "float";
             text = floatText(value.toFloat());
             break;
         case QMetaType::Bool:
-            type = QStringLiteral("boolean");
+            type = "boolean";
             text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
             break;
         case QMetaType::QDateTime: {
-            type = QStringLiteral("dateTime");
+            type = "dateTime";
             XSDateTime d(value.toDateTime());
             text = d.text();
             break;
         }
         case QMetaType::QByteArray:
-            type = QStringLiteral("base64Binary");
+            type = "base64Binary";
             text = QString::fromLatin1(value.toByteArray().toBase64());
             break;
         default:
-            type = QStringLiteral("string");
+            type = "string";
             text = value.toString();
             break;
         }
+        typeName = latin1(type);
     }
-    w.writeNamespace(xsNs(), QStringLiteral("xs"));
-    w.writeAttribute(xsiNs(), QStringLiteral("type"), QStringLiteral("xs:") + type);
-    w.writeCharacters(text);
+    w.writeNamespace(xsNamespace8, "xs");
+    w.writeAttribute(xsiNamespace8, "type", "xs:" + typeName);
+    writeText(text, element);
 }
 
-void Writer::writeArray(const QString& ns, const QString& name, const FieldWire& field,
+void Writer::writeArray(std::string_view ns, std::string_view name, const FieldWire& field,
                         const RemotableArray* items) {
     w.writeStartElement(ns, name);
     if (!items) {
@@ -286,31 +362,31 @@ void Writer::writeArray(const QString& ns, const QString& name, const FieldWire&
         w.writeEndElement();
         return;
     }
-    const bool declared = declare(field.itemNs);
+    const bool declared = declare(field.itemNs8);
     const auto* itemType = items->type()->itemType();
     const ValueKind kind = itemType->valueKind();
     for (int i = 0; i < items->size(); ++i) {
         if (kind == ValueKind::Object) {
-            writeObject(field.itemNs, field.itemName, items->object(i));
+            writeObject(field.itemNs8, field.itemName8, items->object(i));
             continue;
         }
-        w.writeStartElement(field.itemNs, field.itemName);
+        w.writeStartElement(field.itemNs8, field.itemName8);
         if (items->isNil(i)) {
             writeNil();
         } else {
             switch (kind) {
             case ValueKind::Text:
-                w.writeCharacters(items->text(i));
+                writeText(items->text(i), field.itemName8);
                 break;
             case ValueKind::Int:
-                w.writeCharacters(QString::number(items->integer(i)));
+                writeInteger(items->integer(i));
                 break;
             case ValueKind::Enumeration:
-                w.writeCharacters(
-                    static_cast<const EnumType*>(itemType)->members().at(items->enumeration(i)));
+                w.writeCharacters(m_cache.membersOf(static_cast<const EnumType*>(itemType))
+                                      .at(size_t(items->enumeration(i))));
                 break;
             case ValueKind::Variant:
-                writeVariant(items->variant(i));
+                writeVariant(items->variant(i), field.itemName8);
                 break;
             default:
                 throw SoapError(
@@ -323,77 +399,78 @@ void Writer::writeArray(const QString& ns, const QString& name, const FieldWire&
     undo(declared);
 }
 
-void Writer::writeField(const Remotable& object, int index, const FieldWire& field, const QString& ns) {
+void Writer::writeField(const Remotable& object, int index, const FieldWire& field, std::string_view ns) {
     const FieldInfo& info = *field.info;
     if (object.isNil(index)) {
-        w.writeStartElement(ns, field.name);
+        w.writeStartElement(ns, field.name8);
         writeNil();
         w.writeEndElement();
         return;
     }
     switch (info.valueKind()) {
     case ValueKind::Object:
-        writeObject(ns, field.name, object.object(index));
+        writeObject(ns, field.name8, object.object(index));
         return;
     case ValueKind::Array:
-        writeArray(ns, field.name, field, object.array(index).get());
+        writeArray(ns, field.name8, field, object.array(index).get());
         return;
     default:
         break;
     }
-    w.writeStartElement(ns, field.name);
+    w.writeStartElement(ns, field.name8);
     switch (info.valueKind()) {
     case ValueKind::Text:
-        w.writeCharacters(object.text(index));
+        writeText(object.text(index), field.name8);
         break;
     case ValueKind::Int:
-        w.writeCharacters(QString::number(object.integer(index)));
+        writeInteger(object.integer(index));
         break;
     case ValueKind::Long:
-        w.writeCharacters(QString::number(object.longInteger(index)));
+        writeInteger(object.longInteger(index));
         break;
     case ValueKind::Double:
         w.writeCharacters(doubleText(object.doubleValue(index)));
         break;
     case ValueKind::Boolean:
-        w.writeCharacters(object.boolean(index) ? QStringLiteral("true") : QStringLiteral("false"));
+        w.writeAscii(object.boolean(index) ? "true" : "false");
         break;
     case ValueKind::Enumeration:
-        w.writeCharacters(object.enumerationName(index));
+        w.writeCharacters(m_cache.membersOf(static_cast<const EnumType*>(info.type()))
+                              .at(size_t(object.enumeration(index))));
         break;
     case ValueKind::Variant: {
         const QVariant value = object.variant(index);
         if (value.isValid())
-            writeVariant(value);
+            writeVariant(value, field.name8);
         else
             writeNil();
         break;
     }
-    case ValueKind::Bytes:
-        w.writeCharacters(QString::fromLatin1(object.bytes(index).toBase64()));
+    case ValueKind::Bytes: {
+        const QByteArray base64 = object.bytes(index).toBase64();
+        w.writeAscii({base64.constData(), size_t(base64.size())});
         break;
+    }
     default:
         break;
     }
     w.writeEndElement();
 }
 
-QXmlStreamReader::TokenType Reader::next() {
-    const QXmlStreamReader::TokenType token = r.readNext();
-    if (token == QXmlStreamReader::Invalid) {
-        if (r.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-            fail(QStringLiteral("Documento XML incompleto"));
-        fail(QStringLiteral("XML inválido: %1").arg(r.errorString()));
+Reader::Token Reader::next() {
+    try {
+        return r.next();
+    } catch (const XmlSyntaxError& e) {
+        qint64 line = 0, column = 0;
+        r.position(e.offset, line, column);
+        throw DecodeError(e.reason, path(), line, column);
     }
-    if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
-        fail(QStringLiteral("DTD e entidades não são aceitos"));
-    return token;
 }
 
 QString Reader::path() const {
     QString out;
     for (const Step& step : m_path) {
-        out += QLatin1Char('/') + step.name;
+        out += QLatin1Char('/') + (step.name.isEmpty() ? fromUtf8(step.raw) : step.name);
         if (step.item)
             out += QStringLiteral("[%1]").arg(step.item);
     }
@@ -401,47 +478,39 @@ QString Reader::path() const {
 }
 
 void Reader::fail(const QString& reason) const {
-    throw DecodeError(reason, path(), r.lineNumber(), r.columnNumber());
+    qint64 line = 0, column = 0;
+    r.position(r.offset(), line, column);
+    throw DecodeError(reason, path(), line, column);
 }
 
-void Reader::enter(const QString& name, int item) {
-    m_path.push_back({name, item});
-    if (r.tokenType() == QXmlStreamReader::StartElement) {
-        QXmlStreamNamespaceDeclarations declarations = r.namespaceDeclarations();
-        if (!declarations.isEmpty())
-            m_scopes.emplace_back(m_path.size(), std::move(declarations));
-    }
+void Reader::checkDepth() {
     if (int(m_path.size()) > m_limits.maxDepth)
         fail(QStringLiteral("Aninhamento além de %1 níveis").arg(m_limits.maxDepth));
 }
 
-void Reader::leave() {
-    if (!m_scopes.empty() && m_scopes.back().first == m_path.size())
-        m_scopes.pop_back();
-    m_path.pop_back();
+void Reader::enter(const QString& name, int item) {
+    m_path.push_back({name, {}, item});
+    checkDepth();
 }
 
-bool Reader::resolve(QStringView prefix, QString& ns) const {
-    for (auto it = m_scopes.rbegin(); it != m_scopes.rend(); ++it) {
-        for (const QXmlStreamNamespaceDeclaration& d : it->second) {
-            if (d.prefix() == prefix) {
-                ns = d.namespaceUri().toString();
-                return true;
-            }
-        }
-    }
-    return false;
+void Reader::enterRaw(std::string_view name) {
+    m_path.push_back({QString(), name, 0});
+    checkDepth();
+}
+
+void Reader::leave() {
+    m_path.pop_back();
 }
 
 bool Reader::nextChild() {
     for (;;) {
         switch (next()) {
-        case QXmlStreamReader::StartElement:
+        case Token::StartElement:
             return true;
-        case QXmlStreamReader::EndElement:
-        case QXmlStreamReader::EndDocument:
+        case Token::EndElement:
+        case Token::EndDocument:
             return false;
-        case QXmlStreamReader::Characters:
+        case Token::Characters:
             if (!r.isWhitespace())
                 fail(QStringLiteral("Texto inesperado entre elementos"));
             break;
@@ -452,19 +521,18 @@ bool Reader::nextChild() {
 }
 
 void Reader::skip() {
-    // Counted here rather than by skipCurrentElement() so that the depth cap also holds inside what is
-    // skipped.
+    // Counted here so that the depth cap also holds inside what is skipped.
     const size_t base = m_path.size();
-    enter(r.name().toString());
+    enterRaw(r.name());
     while (m_path.size() > base) {
         switch (next()) {
-        case QXmlStreamReader::StartElement:
-            enter(r.name().toString());
+        case Token::StartElement:
+            enterRaw(r.name());
             break;
-        case QXmlStreamReader::EndElement:
+        case Token::EndElement:
             leave();
             break;
-        case QXmlStreamReader::EndDocument:
+        case Token::EndDocument:
             fail(QStringLiteral("Documento XML incompleto"));
         default:
             break;
@@ -472,27 +540,91 @@ void Reader::skip() {
     }
 }
 
-bool Reader::isNil() const {
-    const QStringView nil = r.attributes().value(xsiNs(), QLatin1String("nil"));
-    return nil == u"true" || nil == u"1";
-}
-
-QString Reader::readText() {
-    QString text;
+QString Reader::readElementText() {
+    std::string text;
+    int depth = 0;
     for (;;) {
         switch (next()) {
-        case QXmlStreamReader::Characters:
-            // Mostly one piece: taken at its size, where appending would leave room to grow in every value.
-            if (text.isEmpty())
-                text = r.text().toString();
-            else
-                text += r.text();
+        case Token::Characters:
+            text += r.text();
             break;
-        case QXmlStreamReader::EndElement:
-            if (text.capacity() > text.size())
-                text.squeeze();
-            return text;
-        case QXmlStreamReader::StartElement:
+        case Token::StartElement:
+            enterRaw(r.name());
+            ++depth;
+            break;
+        case Token::EndElement:
+            if (depth == 0)
+                return fromUtf8(text);
+            leave();
+            --depth;
+            break;
+        default:
+            fail(QStringLiteral("Documento XML incompleto"));
+        }
+    }
+}
+
+QString Reader::innerXml() {
+    QByteArray out;
+    XmlWriter writer(out);
+    int depth = 0;
+    for (;;) {
+        switch (next()) {
+        case Token::Characters:
+            writer.writeCharacters(r.text());
+            break;
+        case Token::StartElement:
+            enterRaw(r.name());
+            ++depth;
+            // As the Qt writer copies an element: its own name first, then what it declares.
+            writer.writeStartElement(r.namespaceUri(), r.name());
+            for (const XmlPullReader::NamespaceDeclaration& d : r.namespaceDeclarations())
+                writer.writeNamespace(d.uri, d.prefix);
+            for (const XmlPullReader::Attribute& a : r.attributes())
+                writer.writeAttribute(a.ns, a.local, r.value(a));
+            break;
+        case Token::EndElement:
+            if (depth == 0) {
+                writer.flush();
+                return QString::fromUtf8(out).trimmed();
+            }
+            leave();
+            --depth;
+            writer.writeEndElement();
+            break;
+        default:
+            fail(QStringLiteral("Documento XML incompleto"));
+        }
+    }
+}
+
+bool Reader::isNil() {
+    std::string_view nil;
+    return r.attribute(xsiNamespace8, "nil", nil) && (nil == "true" || nil == "1");
+}
+
+std::string_view Reader::readTextView() {
+    std::string_view first;
+    bool many = false;
+    for (;;) {
+        switch (next()) {
+        case Token::Characters:
+            // Mostly one piece, a view into the document; pieces are joined only when there are several.
+            if (first.data() == nullptr) {
+                first = r.text();
+                if (first.data() == nullptr)
+                    first = std::string_view("", 0);
+            } else {
+                if (!many) {
+                    m_text.assign(first);
+                    many = true;
+                }
+                m_text += r.text();
+            }
+            break;
+        case Token::EndElement:
+            return many ? std::string_view(m_text) : first;
+        case Token::StartElement:
             fail(QStringLiteral("Elemento inesperado dentro de um valor simples"));
         default:
             break;
@@ -501,19 +633,25 @@ QString Reader::readText() {
 }
 
 QVariant Reader::readVariant() {
-    const QStringView typeName = r.attributes().value(xsiNs(), QLatin1String("type"));
+    std::string_view typeName;
+    r.attribute(xsiNamespace8, "type", typeName);
     QString local;
     QString ns;
-    if (!typeName.isEmpty()) {
-        const qsizetype colon = typeName.indexOf(u':');
-        const QStringView prefix = colon < 0 ? QStringView() : typeName.left(colon);
-        local = (colon < 0 ? typeName : typeName.mid(colon + 1)).toString();
+    bool xs = true;
+    if (!typeName.empty()) {
+        const size_t colon = typeName.find(':');
+        const std::string_view prefix =
+            colon == std::string_view::npos ? std::string_view() : typeName.substr(0, colon);
+        local = fromUtf8(colon == std::string_view::npos ? typeName : typeName.substr(colon + 1));
         // A prefix no element in scope declares names one of the XML Schema's own types, as lenient
         // stacks take it.
-        if (!resolve(prefix, ns))
-            ns = xsNs();
+        std::string_view uri;
+        if (r.resolve(prefix, uri) && !uri.empty() && uri != xsNamespace8) {
+            ns = fromUtf8(uri);
+            xs = false;
+        }
     }
-    if (!local.isEmpty() && ns != xsNs()) {
+    if (!local.isEmpty() && !xs) {
         const RemotableClass* cls = remotableTypeRegistry().findClass(ns, local);
         if (!cls)
             fail(QStringLiteral("Tipo {%1}%2 desconhecido").arg(ns, local));
@@ -621,14 +759,12 @@ void Reader::readChildren(Remotable& object) {
     const ClassWire& wire = m_cache.of(object.remotableClass());
     int expected = 0;
     while (nextChild()) {
-        int index = -1;
-        const QStringView name = r.name();
+        const std::string_view name = r.name();
         // Fields mostly come in element order: try the next one before the lookup.
-        if (expected < int(wire.fields.size()) && wire.fields[size_t(expected)].name == name)
-            index = expected;
-        else
-            index = wire.byName.value(name.toString(), -1);
-        if (index < 0 || r.namespaceUri() != wire.ns) {
+        const int index = expected < int(wire.fields.size()) && wire.fields[size_t(expected)].name8 == name
+                              ? expected
+                              : wire.indexOf(name);
+        if (index < 0 || r.namespaceUri() != wire.ns8) {
             skip();
             continue;
         }
@@ -644,7 +780,7 @@ RemotableArrayPtr Reader::readArray(const FieldWire& field) {
     const ValueKind kind = itemType->valueKind();
     int count = 0;
     while (nextChild()) {
-        if (r.name() != field.itemName || r.namespaceUri() != field.itemNs) {
+        if (r.name() != field.itemName8 || r.namespaceUri() != field.itemNs8) {
             skip();
             continue;
         }
@@ -667,20 +803,21 @@ RemotableArrayPtr Reader::readArray(const FieldWire& field) {
             items->setText(i, readText());
             break;
         case ValueKind::Int: {
-            bool ok = false;
-            const QString text = readText();
-            const int value = text.toInt(&ok);
-            if (!ok)
-                fail(QStringLiteral("Valor \"%1\" não é um int").arg(text));
+            const std::string_view text = readTextView();
+            int value = 0;
+            if (!parseInteger(text, value))
+                fail(QStringLiteral("Valor \"%1\" não é um int").arg(fromUtf8(text)));
             items->setInteger(i, value);
             break;
         }
         case ValueKind::Enumeration: {
-            const QString text = readText();
-            const int ordinal = static_cast<const EnumType*>(itemType)->memberIndex(text);
-            if (ordinal < 0)
-                fail(QStringLiteral("\"%1\" não é um membro de %2").arg(text, xmlNameOf(itemType)));
-            items->setEnumeration(i, ordinal);
+            const std::string_view text = readTextView();
+            const std::vector<std::string>& members =
+                m_cache.membersOf(static_cast<const EnumType*>(itemType));
+            const auto it = std::find(members.begin(), members.end(), text);
+            if (it == members.end())
+                fail(QStringLiteral("\"%1\" não é um membro de %2").arg(fromUtf8(text), xmlNameOf(itemType)));
+            items->setEnumeration(i, int(it - members.begin()));
             break;
         }
         case ValueKind::Variant:
@@ -722,48 +859,52 @@ void Reader::readField(Remotable& object, int index, const FieldWire& field) {
         leave();
         return;
     }
-    const QString text = readText();
+    const std::string_view text = readTextView();
     bool ok = true;
     switch (info.valueKind()) {
     case ValueKind::Text:
-        object.setText(index, text);
+        object.setText(index, fromUtf8(text));
         break;
     case ValueKind::Int: {
-        const int value = text.trimmed().toInt(&ok);
+        int value = 0;
+        ok = parseInteger(text, value);
         if (ok)
             object.setInteger(index, value);
         break;
     }
     case ValueKind::Long: {
-        const qint64 value = text.trimmed().toLongLong(&ok);
+        qint64 value = 0;
+        ok = parseInteger(text, value);
         if (ok)
             object.setLongInteger(index, value);
         break;
     }
     case ValueKind::Double: {
         double value = 0;
-        ok = parseDouble(QStringView(text).trimmed(), value);
+        ok = parseDouble(fromUtf8(trimmed(text)), value);
         if (ok)
             object.setDouble(index, value);
         break;
     }
     case ValueKind::Boolean: {
-        bool value = false;
-        ok = parseBoolean(QStringView(text).trimmed(), value);
+        const std::string_view t = trimmed(text);
+        ok = t == "true" || t == "1" || t == "false" || t == "0";
         if (ok)
-            object.setBoolean(index, value);
+            object.setBoolean(index, t == "true" || t == "1");
         break;
     }
     case ValueKind::Enumeration: {
-        const int ordinal = static_cast<const EnumType*>(info.type())->memberIndex(text.trimmed());
-        if (ordinal < 0)
-            fail(QStringLiteral("\"%1\" não é um membro de %2").arg(text, xmlNameOf(info.type())));
-        object.setEnumeration(index, ordinal);
+        const std::vector<std::string>& members =
+            m_cache.membersOf(static_cast<const EnumType*>(info.type()));
+        const auto it = std::find(members.begin(), members.end(), trimmed(text));
+        if (it == members.end())
+            fail(QStringLiteral("\"%1\" não é um membro de %2").arg(fromUtf8(text), xmlNameOf(info.type())));
+        object.setEnumeration(index, int(it - members.begin()));
         break;
     }
     case ValueKind::Bytes: {
-        auto decoded =
-            QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        auto decoded = QByteArray::fromBase64Encoding(QByteArray(text.data(), qsizetype(text.size())),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
         ok = bool(decoded);
         if (ok)
             object.setBytes(index, *decoded);
@@ -773,7 +914,7 @@ void Reader::readField(Remotable& object, int index, const FieldWire& field) {
         break;
     }
     if (!ok)
-        fail(QStringLiteral("Valor \"%1\" não é um %2").arg(text, xmlNameOf(info.type())));
+        fail(QStringLiteral("Valor \"%1\" não é um %2").arg(fromUtf8(text), xmlNameOf(info.type())));
     leave();
 }
 
@@ -781,34 +922,46 @@ void Reader::readField(Remotable& object, int index, const FieldWire& field) {
 
 void writeObjectElement(QXmlStreamWriter& writer, const QString& ns, const QString& name,
                         const Remotable* object) {
+    // Written by our own writer, then handed over token by token: the caller's writer keeps its namespaces.
+    QByteArray out;
+    wire::XmlWriter xml(out);
+    xml.writeNamespace(wire::xsiNamespace8, "i");
     wire::WireCache cache;
-    wire::Writer(writer, cache).writeObject(ns, name, object);
+    wire::Writer(xml, cache).writeObject(wire::utf8(ns), wire::utf8(name), object);
+    xml.writeEndDocument();
+    QXmlStreamReader reader(out);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartDocument &&
+            reader.tokenType() != QXmlStreamReader::EndDocument)
+            writer.writeCurrentToken(reader);
+    }
 }
 
 QByteArray objectToXml(const Remotable* object, const QString& ns, const QString& name, bool indent) {
     QByteArray out;
-    QXmlStreamWriter writer(&out);
+    wire::XmlWriter writer(out);
     writer.setAutoFormatting(indent);
-    writer.writeNamespace(xsiNs(), QStringLiteral("i"));
-    writeObjectElement(writer, ns, name, object);
+    writer.writeNamespace(wire::xsiNamespace8, "i");
+    wire::WireCache cache;
+    wire::Writer(writer, cache).writeObject(wire::utf8(ns), wire::utf8(name), object);
     writer.writeEndDocument();
+    // The buffer grew by doubling: what it holds beyond the document goes back.
+    out.squeeze();
     return out;
 }
 
 std::unique_ptr<Remotable> objectFromXml(const QByteArray& xml, const RemotableClass* cls,
                                          const XmlLimits& limits) {
-    wire::ByteSource source(xml);
-    QXmlStreamReader reader(source.device());
     wire::WireCache cache;
-    wire::Reader in(reader, cache, limits);
+    wire::Reader in(std::string_view(xml.constData(), size_t(xml.size())), cache, limits);
     if (xml.size() > limits.maxBytes)
         in.fail(QStringLiteral("Documento de %1 bytes, além do limite de %2")
                     .arg(xml.size())
                     .arg(limits.maxBytes));
     if (!in.nextChild())
         in.fail(QStringLiteral("Documento sem elemento"));
-    std::unique_ptr<Remotable> object = in.readObject(cls, reader.name().toString());
-    while (in.next() != QXmlStreamReader::EndDocument) {
+    std::unique_ptr<Remotable> object = in.readObject(cls, wire::fromUtf8(in.xml().name()));
+    while (in.next() != wire::Reader::Token::EndDocument) {
     }
     return object;
 }
