@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 namespace corvanta::library {
 
@@ -19,18 +21,51 @@ QString upperAsciiOnly(const QString& s) {
             c = QChar(c.unicode() - 'a' + 'A');
     return out;
 }
+// A helper's fixed statement, kept from call to call so that a print of many invoices does not build it
+// again for each; only the statement is kept, every call runs it and reads what it returns now. A call
+// that finds it in use (another thread, or a call made from within one) runs a query of its own.
+class Instrucao {
+public:
+    explicit Instrucao(QStringList sql) : sql_(std::move(sql)) {}
+
+    template <class Leitura> auto executa(Leitura&& leitura) {
+        std::unique_lock<std::mutex> vez(emUso_, std::try_to_lock);
+        if (!vez.owns_lock()) {
+            db::Query propria(kDataBase);
+            propria.setSql(sql_);
+            return leitura(propria);
+        }
+        if (!query_) {
+            query_ = std::make_unique<db::Query>(kDataBase);
+            query_->setSql(sql_);
+        }
+        // Closed on every way out: a kept query holds no cursor of the connection between calls.
+        struct Fecha {
+            db::Query& q;
+            ~Fecha() { q.close(); }
+        } fecha{*query_};
+        return leitura(*query_);
+    }
+
+private:
+    const QStringList sql_;
+    std::mutex emUso_;
+    std::unique_ptr<db::Query> query_;
+};
 } // namespace
 
 QString NomeEmpresa(double codigo) {
     if (codigo <= 0)
         return QStringLiteral("<Todas>");
-    db::Query q(kDataBase);
-    q.setSql(QStringLiteral("select RAZAO_SOCIAL NOME from QUENO_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
-    q.paramByName(QStringLiteral("empresa")).setAsFloat(codigo);
-    q.open();
-    if (q.isEmpty())
-        return QString();
-    return upperAsciiOnly(q.fieldByName(QStringLiteral("NOME")).asString());
+    static Instrucao instrucao(
+        {QStringLiteral("select RAZAO_SOCIAL NOME from QUENO_FIS.EMPRESA WHERE Codigo_Empresa=:empresa")});
+    return instrucao.executa([&](db::Query& q) {
+        q.paramByName(QStringLiteral("empresa")).setAsFloat(codigo);
+        q.open();
+        if (q.isEmpty())
+            return QString();
+        return upperAsciiOnly(q.field(0).asString());
+    });
 }
 
 std::unique_ptr<QImage> LogotipoEmpresa() {
@@ -76,29 +111,32 @@ core::Variant ParametroConfig(const QString& coluna) {
 }
 
 core::Variant EmpresaAtual() {
-    db::Query q(kDataBase);
-    q.setSql(QStringLiteral("select QUENO.PKG_QUENO.Get_Empresa EMPRESA from dual"));
-    q.open();
-    return core::Variant(qint64(qint32(q.fieldByName(QStringLiteral("EMPRESA")).asInteger())));
+    static Instrucao instrucao({QStringLiteral("select QUENO.PKG_QUENO.Get_Empresa EMPRESA from dual")});
+    return instrucao.executa([](db::Query& q) {
+        q.open();
+        return core::Variant(qint64(qint32(q.field(0).asInteger())));
+    });
 }
 
 double DataHoraServidor() {
-    db::Query q(kDataBase);
-    q.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
-    q.open();
-    const core::Variant v = q.fieldByName(QStringLiteral("Data")).value();
-    return v.isNull() ? 0.0 : core::toDayCount(v.toDateTime());
+    static Instrucao instrucao({QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")});
+    return instrucao.executa([](db::Query& q) {
+        q.open();
+        const core::Variant v = q.field(0).value();
+        return v.isNull() ? 0.0 : core::toDayCount(v.toDateTime());
+    });
 }
 
 QString RamoAtividade(double codigo) {
-    db::Query q(kDataBase);
-    q.setSql(QStringList{QStringLiteral("SELECT RAMO_ATIVIDADE FROM QUENO_FIS.EMPRESA "),
-                         QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA ")});
-    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(codigo);
-    q.open();
-    if (q.isEmpty())
-        return QString();
-    return q.fieldByName(QStringLiteral("RAMO_ATIVIDADE")).asString();
+    static Instrucao instrucao({QStringLiteral("SELECT RAMO_ATIVIDADE FROM QUENO_FIS.EMPRESA "),
+                                QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA ")});
+    return instrucao.executa([&](db::Query& q) {
+        q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(codigo);
+        q.open();
+        if (q.isEmpty())
+            return QString();
+        return q.field(0).asString();
+    });
 }
 
 QString SubstituiTexto(const QString& texto, const QString& procurado, const QString& substituto) {

@@ -35,6 +35,18 @@ qint64 Inteiro(db::Query& q, const QString& campo) {
     return q.fieldByName(campo).asInteger();
 }
 
+double Num(Coluna& c) {
+    return (*c).asFloat();
+}
+
+QString Txt(Coluna& c) {
+    return (*c).asString();
+}
+
+bool Nulo(Coluna& c) {
+    return (*c).isNull();
+}
+
 QString Primeiros(const QString& texto, int k) {
     return texto.left(qMax(k, 0));
 }

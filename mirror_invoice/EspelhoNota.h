@@ -21,6 +21,27 @@ QString Txt(db::Query& q, const QString& campo);
 bool Nulo(db::Query& q, const QString& campo);
 //! The number of a column read as an integer (truncated; null is 0).
 qint64 Inteiro(db::Query& q, const QString& campo);
+//! A column of a query found by its name once, at its first read, and then read by position: for the
+//! loops over the rows of one open. Made after the query opens; it must not be used after the query
+//! closes or opens again. A name the result lacks fails as Num and Txt do, at the first read.
+class Coluna {
+public:
+    Coluna(db::Query& q, QString campo) : q_(q), campo_(std::move(campo)) {}
+    db::Field& operator*() {
+        if (!f_)
+            f_ = &q_.fieldByName(campo_);
+        return *f_;
+    }
+
+private:
+    db::Query& q_;
+    QString campo_;
+    db::Field* f_ = nullptr;
+};
+double Num(Coluna& c);
+QString Txt(Coluna& c);
+bool Nulo(Coluna& c);
+
 //! The first k characters of texto.
 QString Primeiros(const QString& texto, int k);
 

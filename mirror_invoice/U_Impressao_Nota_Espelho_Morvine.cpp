@@ -79,30 +79,36 @@ void ImprimeNotaMorvine(TF_Espelho_Nota_Saida*& F, const QString& metodo) {
     imp(26, 65, QStringLiteral("NCM"));
     db::Query& ITEM = F->Q_Item_Nota;
     const bool comIpi = Num(F->Q_Parametros, QStringLiteral("IMPRIME_IPI_NOTA")) == 1;
+    // Found by name once for this invoice's items.
+    Coluna cCodigoProduto(ITEM, QStringLiteral("CODIGO_PRODUTO"));
+    Coluna cDescricao(ITEM, QStringLiteral("DESCRICAO"));
+    Coluna cNcm(ITEM, QStringLiteral("NCM"));
+    Coluna cPesoLiquido(ITEM, QStringLiteral("PESO_LIQUIDO"));
+    Coluna cCodigoSituacaoTributaria(ITEM, QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"));
+    Coluna cCodigoUnidadeMedida(ITEM, QStringLiteral("CODIGO_UNIDADE_MEDIDA"));
+    Coluna cQuantidade(ITEM, QStringLiteral("QUANTIDADE"));
+    Coluna cValorUnitario(ITEM, QStringLiteral("VALOR_UNITARIO"));
+    Coluna cTotalItem(ITEM, QStringLiteral("TOTAL_ITEM"));
+    Coluna cAliquotaIcms(ITEM, QStringLiteral("ALIQUOTA_ICMS"));
+    Coluna cAliquotaIpi(ITEM, QStringLiteral("ALIQUOTA_IPI"));
+    Coluna cValorIpi(ITEM, QStringLiteral("VALOR_IPI"));
     int linha = 28;
     int n = 0;
     while (!ITEM.eof()) {
-        imp(linha, 5,
-            CompletaEsquerda(fmt(QStringLiteral("#######"), Num(ITEM, QStringLiteral("CODIGO_PRODUTO"))), 7));
-        imp(linha, 15, Primeiros(Txt(ITEM, QStringLiteral("DESCRICAO")), 40));
-        imp(linha, 60, CompletaEsquerda(Txt(ITEM, QStringLiteral("NCM")), 8));
+        imp(linha, 5, CompletaEsquerda(fmt(QStringLiteral("#######"), Num(cCodigoProduto)), 7));
+        imp(linha, 15, Primeiros(Txt(cDescricao), 40));
+        imp(linha, 60, CompletaEsquerda(Txt(cNcm), 8));
         imp(linha, comIpi ? 70 : 77,
-            CompletaEsquerda(fmt(QStringLiteral("#,###,###0.000"), Num(ITEM, QStringLiteral("PESO_LIQUIDO"))),
-                             12));
-        imp(linha, comIpi ? 86 : 92, Txt(ITEM, QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")));
-        imp(linha, comIpi ? 92 : 97, Primeiros(Txt(ITEM, QStringLiteral("CODIGO_UNIDADE_MEDIDA")), 3));
-        imp(linha, comIpi ? 95 : 105,
-            CompletaEsquerda(fmt(QStringLiteral("00#.###"), Num(ITEM, QStringLiteral("QUANTIDADE"))), 7));
-        imp(linha, comIpi ? 103 : 121,
-            CompletaEsquerda(fmt(kMoeda, Num(ITEM, QStringLiteral("VALOR_UNITARIO"))), 10));
-        imp(linha, comIpi ? 127 : 147,
-            CompletaEsquerda(fmt(kMoeda, Num(ITEM, QStringLiteral("TOTAL_ITEM"))), 10));
-        imp(linha, comIpi ? 142 : 159,
-            fmt(QStringLiteral("##0.00"), Num(ITEM, QStringLiteral("ALIQUOTA_ICMS"))));
+            CompletaEsquerda(fmt(QStringLiteral("#,###,###0.000"), Num(cPesoLiquido)), 12));
+        imp(linha, comIpi ? 86 : 92, Txt(cCodigoSituacaoTributaria));
+        imp(linha, comIpi ? 92 : 97, Primeiros(Txt(cCodigoUnidadeMedida), 3));
+        imp(linha, comIpi ? 95 : 105, CompletaEsquerda(fmt(QStringLiteral("00#.###"), Num(cQuantidade)), 7));
+        imp(linha, comIpi ? 103 : 121, CompletaEsquerda(fmt(kMoeda, Num(cValorUnitario)), 10));
+        imp(linha, comIpi ? 127 : 147, CompletaEsquerda(fmt(kMoeda, Num(cTotalItem)), 10));
+        imp(linha, comIpi ? 142 : 159, fmt(QStringLiteral("##0.00"), Num(cAliquotaIcms)));
         if (comIpi) {
-            imp(linha, 148, fmt(QStringLiteral("##0.00"), Num(ITEM, QStringLiteral("ALIQUOTA_IPI"))));
-            imp(linha, 154,
-                AlinhaDireita(fmt(QStringLiteral("##0.00"), Num(ITEM, QStringLiteral("VALOR_IPI"))), 8));
+            imp(linha, 148, fmt(QStringLiteral("##0.00"), Num(cAliquotaIpi)));
+            imp(linha, 154, AlinhaDireita(fmt(QStringLiteral("##0.00"), Num(cValorIpi)), 8));
         }
         ++linha;
         ++n;

@@ -258,42 +258,53 @@ void Pagina::itens(const QString& metodo) {
     (void)metodo; // these plants always take the order or the service item query
     AbreItens(F, true);
     db::Query& ITEM = F->Q_Item_Nota;
+    // Found by name once for this invoice's items.
+    Coluna cCodigoProduto(ITEM, QStringLiteral("CODIGO_PRODUTO"));
+    Coluna cObservacoesCorpo(ITEM, QStringLiteral("OBSERVACOES_CORPO"));
+    Coluna cDescontoSuframa(ITEM, QStringLiteral("DESCONTO_SUFRAMA"));
+    Coluna cQuantidade(ITEM, QStringLiteral("QUANTIDADE"));
+    Coluna cDescricao(ITEM, QStringLiteral("DESCRICAO"));
+    Coluna cCodigoClassificacao(ITEM, QStringLiteral("CODIGO_CLASSIFICACAO"));
+    Coluna cCodigoSituacaoTributaria(ITEM, QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"));
+    Coluna cCodigoUnidadeMedidaFaturam(ITEM, QStringLiteral("CODIGO_UNIDADE_MEDIDA_FATURAM"));
+    Coluna cCodigoUnidadeMedida(ITEM, QStringLiteral("CODIGO_UNIDADE_MEDIDA"));
+    Coluna cPesoLiquido(ITEM, QStringLiteral("PESO_LIQUIDO"));
+    Coluna cValorUnitario(ITEM, QStringLiteral("VALOR_UNITARIO"));
+    Coluna cTotalItem(ITEM, QStringLiteral("TOTAL_ITEM"));
+    Coluna cAliquotaIcms(ITEM, QStringLiteral("ALIQUOTA_ICMS"));
     linha = lay.primeiraLinhaItens;
     c = 0;
     for (; !ITEM.eof(); ITEM.next()) {
-        if (lay.planta == Planta::Perusa && Nulo(ITEM, QStringLiteral("CODIGO_PRODUTO"))) {
+        if (lay.planta == Planta::Perusa && Nulo(cCodigoProduto)) {
             // A note row of the order, such as the free-trade-zone discount.
-            if (!Nulo(ITEM, QStringLiteral("OBSERVACOES_CORPO"))) {
-                imprimeTextoQuebrado(Txt(ITEM, QStringLiteral("OBSERVACOES_CORPO")), 9);
-                const double desconto = Num(ITEM, QStringLiteral("DESCONTO_SUFRAMA"));
+            if (!Nulo(cObservacoesCorpo)) {
+                imprimeTextoQuebrado(Txt(cObservacoesCorpo), 9);
+                const double desconto = Num(cDescontoSuframa);
                 if (desconto != 0)
                     imp(linha, 140, AlinhaDireita(fmt(kMoeda, desconto), 10));
             }
             avanca();
             continue;
         }
-        const double quantidade = Num(ITEM, QStringLiteral("QUANTIDADE"));
+        const double quantidade = Num(cQuantidade);
         const QString quantidadeTexto = CompletaEsquerda(fmt(QStringLiteral("00#.###"), quantidade), 7);
-        imp(linha, lay.colCodigo,
-            CompletaEsquerda(fmt(QStringLiteral("#######"), Num(ITEM, QStringLiteral("CODIGO_PRODUTO"))), 7));
-        imp(linha, lay.colDescricao, Primeiros(Txt(ITEM, QStringLiteral("DESCRICAO")), 40));
+        imp(linha, lay.colCodigo, CompletaEsquerda(fmt(QStringLiteral("#######"), Num(cCodigoProduto)), 7));
+        imp(linha, lay.colDescricao, Primeiros(Txt(cDescricao), 40));
         if (quantidade != 0)
             imp(linha, lay.colQuantidade, quantidadeTexto);
-        imp(linha, lay.colClassificacao, Primeiros(Txt(ITEM, QStringLiteral("CODIGO_CLASSIFICACAO")), 5));
-        imp(linha, lay.colSituacao, Txt(ITEM, QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")));
-        imp(linha, lay.colUnidade, Primeiros(Txt(ITEM, QStringLiteral("CODIGO_UNIDADE_MEDIDA")), 3));
-        const QString peso =
-            CompletaEsquerda(fmt(QStringLiteral("#####.00"), Num(ITEM, QStringLiteral("PESO_LIQUIDO"))), 7);
+        imp(linha, lay.colClassificacao, Primeiros(Txt(cCodigoClassificacao), 5));
+        imp(linha, lay.colSituacao, Txt(cCodigoSituacaoTributaria));
+        imp(linha, lay.colUnidade, Primeiros(Txt(cCodigoUnidadeMedida), 3));
+        const QString peso = CompletaEsquerda(fmt(QStringLiteral("#####.00"), Num(cPesoLiquido)), 7);
         if (lay.planta != Planta::Perusa)
             imp(linha, lay.colPeso, peso);
-        else if (Txt(ITEM, QStringLiteral("CODIGO_UNIDADE_MEDIDA_FATURAM")) == QLatin1String("NULL"))
+        else if (Txt(cCodigoUnidadeMedidaFaturam) == QLatin1String("NULL"))
             imp(linha, lay.colPeso, peso);
         else
             imp(linha, lay.colPeso, quantidadeTexto);
-        imp(linha, lay.colUnitario,
-            CompletaEsquerda(fmt(kMoeda, Num(ITEM, QStringLiteral("VALOR_UNITARIO"))), 10));
-        imp(linha, lay.colTotal, CompletaEsquerda(fmt(kMoeda, Num(ITEM, QStringLiteral("TOTAL_ITEM"))), 10));
-        imp(linha, lay.colAliquota, fmt(QStringLiteral("#0.0"), Num(ITEM, QStringLiteral("ALIQUOTA_ICMS"))));
+        imp(linha, lay.colUnitario, CompletaEsquerda(fmt(kMoeda, Num(cValorUnitario)), 10));
+        imp(linha, lay.colTotal, CompletaEsquerda(fmt(kMoeda, Num(cTotalItem)), 10));
+        imp(linha, lay.colAliquota, fmt(QStringLiteral("#0.0"), Num(cAliquotaIcms)));
         avanca();
     }
 }

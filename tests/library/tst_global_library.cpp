@@ -32,6 +32,8 @@ private slots:
     void parametroConfig();
     void empresaAtualAndServerClock();
     void ramoAtividade();
+    void helpersRunAgainWhileCallerReads();
+    void helperAfterFailure();
     void substituiTexto_data();
     void substituiTexto();
     void juntaLinhas_data();
@@ -152,6 +154,41 @@ void TestGlobalLibrary::empresaAtualAndServerClock() {
 void TestGlobalLibrary::ramoAtividade() {
     QCOMPARE(RamoAtividade(901), QStringLiteral("ABATE DE BOVINOS"));
     QCOMPARE(RamoAtividade(99999), QString());
+}
+
+void TestGlobalLibrary::helpersRunAgainWhileCallerReads() {
+    exec(QStringLiteral("insert into QUENO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, RAMO_ATIVIDADE) "
+                        "values (902, 'Outra', 'ABATE DE SUÍNOS')"));
+    db::Query caller(QStringLiteral("Data_Base"));
+    caller.setSql(QStringLiteral("select CODIGO_EMPRESA from QUENO_FIS.EMPRESA "
+                                 "where CODIGO_EMPRESA in (901, 902) order by CODIGO_EMPRESA"));
+    caller.open();
+    QStringList read;
+    for (int volta = 1; !caller.eof(); caller.next(), ++volta) {
+        const double codigo = caller.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
+        // Each call reads the database as it is now, not what an earlier call found.
+        exec(QStringLiteral("update QUENO_FIS.EMPRESA set RAMO_ATIVIDADE = :r where CODIGO_EMPRESA = :c"),
+             {db::BoundParam{QStringLiteral("r"), core::Variant(QStringLiteral("RAMO %1").arg(volta))},
+              db::BoundParam{QStringLiteral("c"), core::Variant(codigo)}});
+        exec(QStringLiteral("BEGIN QUENO.PKG_QUENO.SET_EMPRESA(:e); END;"),
+             {db::BoundParam{QStringLiteral("e"), core::Variant(codigo)}});
+        read << RamoAtividade(codigo) << QString::number(EmpresaAtual().toInt());
+        QCOMPARE(RamoAtividade(99999), QString());
+        read << NomeEmpresa(codigo);
+    }
+    QCOMPARE(read, (QStringList{"RAMO 1", "901", "FRIGORíFICO SãO JOãO LTDA", "RAMO 2", "902", "OUTRA"}));
+}
+
+void TestGlobalLibrary::helperAfterFailure() {
+    // A call that fails leaves the next one, on a connection attached again, as sound as the first.
+    dataBase_->detach();
+    dataBase_->setParams({});
+    QVERIFY_THROWS_EXCEPTION(db::DatabaseError, RamoAtividade(901));
+    QVERIFY_THROWS_EXCEPTION(db::DatabaseError, DataHoraServidor());
+    dataBase_->attach(conn_.get());
+    QCOMPARE(RamoAtividade(901), QStringLiteral("ABATE DE BOVINOS"));
+    const double now = core::toDayCount(QDateTime::currentDateTime());
+    QVERIFY(qAbs(DataHoraServidor() - now) < 10.0 / 86400);
 }
 
 void TestGlobalLibrary::substituiTexto_data() {
