@@ -160,14 +160,19 @@ bool parseBoolean(QStringView text, bool& value) {
 
 namespace {
 
-// An integer of the C locale's form, white space around it allowed: an optional sign and decimal digits.
-template <typename T> bool parseInteger(std::string_view text, T& value) {
+std::string_view trimmed(std::string_view text) {
     while (!text.empty() &&
            (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
         text.remove_prefix(1);
     while (!text.empty() &&
            (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
         text.remove_suffix(1);
+    return text;
+}
+
+// An integer of the C locale's form, white space around it allowed: an optional sign and decimal digits.
+template <typename T> bool parseInteger(std::string_view text, T& value) {
+    text = trimmed(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         if (!text.empty() && text.front() == '-')
@@ -177,16 +182,6 @@ template <typename T> bool parseInteger(std::string_view text, T& value) {
         return false;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size();
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() &&
-           (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
-        text.remove_prefix(1);
-    while (!text.empty() &&
-           (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
 }
 
 std::string_view latin1(const char* s) {
