@@ -78,6 +78,8 @@ private slots:
     void textReadsBack();
     void rightAlignedTextEndsAtItsBox_data();
     void rightAlignedTextEndsAtItsBox();
+    void stretchedTextSpansItsWidth_data();
+    void stretchedTextSpansItsWidth();
     void pictureStoredOnce();
     void failedOutputEndsTheDocument();
 
@@ -189,6 +191,57 @@ void TestPdfWriter::rightAlignedTextEndsAtItsBox() {
     for (auto it = word.globalMatch(boxes); it.hasNext();)
         last = it.next().captured(2).toDouble();
     QVERIFY2(qAbs(last - right) < 0.05, qPrintable(boxes));
+}
+
+void TestPdfWriter::stretchedTextSpansItsWidth_data() {
+    QTest::addColumn<QList<double>>("stretches"); // of each line, in order
+    QTest::addColumn<QList<bool>>("clipped");     // each line drawn inside a clip of its own
+    QTest::newRow("widened, narrowed, as it is")
+        << QList<double>{2, 0.5, 1} << QList<bool>{false, false, false};
+    QTest::newRow("the end of a clip undoes a scaling set inside it")
+        << QList<double>{2, 2, 1} << QList<bool>{true, false, false};
+    QTest::newRow("a scaling set before a clip holds inside it and after it")
+        << QList<double>{0.5, 0.5, 0.5} << QList<bool>{false, true, false};
+}
+
+// Each text's word box is its advance at its size times its stretch, whatever came before it.
+void TestPdfWriter::stretchedTextSpansItsWidth() {
+    QFETCH(QList<double>, stretches);
+    QFETCH(QList<bool>, clipped);
+    if (!tools_)
+        QSKIP("poppler-utils or qpdf not installed");
+    const QString path = dir_.filePath(QStringLiteral("stretched.pdf"));
+    double advance = 0;
+    {
+        File f(path);
+        const int id = f.writer.addFont(QFont(QStringLiteral("DejaVu Sans Mono")));
+        QVERIFY(id >= 0);
+        f.writer.beginPage(595, 842);
+        TextRun run;
+        advance = f.writer.prepare(id, u"ABCD", run) * 12;
+        for (qsizetype i = 0; i < stretches.size(); ++i) {
+            if (clipped[i])
+                f.writer.clip(0, 0, 595, 842);
+            f.writer.showText(run, 12, 50, 100 + 20 * double(i), stretches[i]);
+            if (clipped[i])
+                f.writer.restore();
+        }
+        f.writer.endPage();
+        QVERIFY(f.finish());
+    }
+    const QString boxes =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\""));
+    QList<double> widths;
+    for (auto it = word.globalMatch(boxes); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QCOMPARE(m.captured(1).toDouble(), 50.0);
+        widths << m.captured(2).toDouble() - m.captured(1).toDouble();
+    }
+    QCOMPARE(widths.size(), stretches.size());
+    for (qsizetype i = 0; i < widths.size(); ++i)
+        QVERIFY2(qAbs(widths[i] - advance * stretches[i]) < 0.05, qPrintable(boxes));
 }
 
 void TestPdfWriter::pictureStoredOnce() {

@@ -207,6 +207,8 @@ void Writer::beginPage(double width, double height) {
     inText_ = false;
     fixedState();
     clipDepth_ = 0;
+    textScale_ = 100;
+    clipScales_.clear();
     pages_.push_back(0);
     // The page's size goes with the page object, written at the page's end.
     pageBox_ = "[0 0 ";
@@ -284,7 +286,7 @@ void Writer::setLineWidth(double width) {
     lineWidth_ = width;
 }
 
-void Writer::showText(const TextRun& run, double size, double x, double baseline) {
+void Writer::showText(const TextRun& run, double size, double x, double baseline, double stretch) {
     if (run.codes.empty() || run.font < 0)
         return;
     Font& f = *fonts_[size_t(run.font)];
@@ -302,6 +304,12 @@ void Writer::showText(const TextRun& run, double size, double x, double baseline
         content_ += " Tf\n";
         textFont_ = run.font;
         textSize_ = size;
+    }
+    const double scale = stretch * 100;
+    if (scale != textScale_) {
+        appendNum(content_, scale);
+        content_ += " Tz\n";
+        textScale_ = scale;
     }
     // Each text's start as a move from the one before: rows of a report repeat the same moves.
     const qint64 tx = milli(x);
@@ -427,6 +435,7 @@ void Writer::clip(double x, double y, double width, double height) {
     appendNum(content_, height);
     content_ += " re W n\n";
     ++clipDepth_;
+    clipScales_.push_back(textScale_);
 }
 
 void Writer::restore() {
@@ -435,6 +444,8 @@ void Writer::restore() {
     endText();
     content_ += "Q\n";
     --clipDepth_;
+    textScale_ = clipScales_.back();
+    clipScales_.pop_back();
     // What was set inside is undone: the next colour, font and width are set again.
     fixedState();
 }

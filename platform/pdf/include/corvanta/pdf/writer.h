@@ -65,8 +65,9 @@ public:
     void setFillColor(const QColor& color);
     void setStrokeColor(const QColor& color);
     void setLineWidth(double width);
-    //! Shows run at size with its baseline's start at (x, baseline), in the fill colour.
-    void showText(const TextRun& run, double size, double x, double baseline);
+    //! Shows run at size with its baseline's start at (x, baseline), in the fill colour; stretch widens
+    //! (above 1) or narrows the glyphs and their advances, as a monospaced face set to another pitch.
+    void showText(const TextRun& run, double size, double x, double baseline, double stretch = 1);
     void drawLine(double x1, double y1, double x2, double y2);
     void drawRect(double x, double y, double width, double height, bool fill, bool stroke);
     //! Draws image stretched over the rectangle.
@@ -120,6 +121,8 @@ private:
     qint64 textX_ = 0, textY_ = 0; // the text line's start, thousandths of a point
     int textFont_ = -1;
     double textSize_ = -1;
+    double textScale_ = 100;         // horizontal scaling in per cent, as the page's state has it
+    std::vector<double> clipScales_; // as it was at each clip, which restore() returns to
     QRgb fill_ = 0, stroke_ = 0;
     bool fillSet_ = false, strokeSet_ = false;
     double lineWidth_ = -1;
