@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QToolButton>
+#include <chrono>
 
 using namespace corvanta;
 
@@ -179,6 +180,20 @@ void TestGrade::reportWithoutMultipleSelectionReachesLastRow() {
 void TestGrade::escStopsLongReadAndKeepsDialog() {
     fx.exec("DROP TABLE QUENO__GRANDE;");
     fx.tabelaGrande(400000);
+    // Each row costs some microseconds to read, so that on any machine the read outlasts the delay
+    // before the progress line shows, and Esc finds it still running.
+    sqlite3_create_function(
+        db::sqlite::nativeHandle(fx.conn.get()), "LEITURA_LENTA", 1, SQLITE_UTF8, nullptr,
+        [](sqlite3_context* c, int, sqlite3_value** v) {
+            const auto ate = std::chrono::steady_clock::now() + std::chrono::microseconds(5);
+            while (std::chrono::steady_clock::now() < ate) {
+            }
+            sqlite3_result_value(c, v[0]);
+        },
+        nullptr, nullptr);
+    fx.exec("ALTER TABLE QUENO__GRANDE RENAME TO QUENO__GRANDE_LINHAS;"
+            "CREATE VIEW QUENO__GRANDE AS SELECT CODIGO, LEITURA_LENTA(DESCRICAO) AS DESCRICAO "
+            "FROM QUENO__GRANDE_LINHAS;");
     TF_PesquisaGlobal5 dlg;
     bool linhaVista = false, dialogoAberto = false, linhaEscondida = false;
     int lidas = -1, atual = -1;
