@@ -248,33 +248,26 @@ int Writer::alphaState(bool stroke, int alpha) {
 }
 
 void Writer::setFillColor(const QColor& color) {
-    const QRgb c = color.rgba();
-    if (fillSet_ && c == fill_)
-        return;
-    if (qAlpha(c) != 255 || (fillSet_ && qAlpha(fill_) != 255)) {
-        endText();
-        content_ += "/GS";
-        appendInt(content_, alphaState(false, qAlpha(c)));
-        content_ += " gs\n";
-    }
-    appendColor(content_, c, " rg\n");
-    fill_ = c;
-    fillSet_ = true;
+    setColor(false, color.rgba(), fill_, fillSet_);
 }
 
 void Writer::setStrokeColor(const QColor& color) {
-    const QRgb c = color.rgba();
-    if (strokeSet_ && c == stroke_)
+    setColor(true, color.rgba(), stroke_, strokeSet_);
+}
+
+// A colour with alpha needs a graphics state; so does going back to opaque after one.
+void Writer::setColor(bool stroke, QRgb c, QRgb& current, bool& set) {
+    if (set && c == current)
         return;
-    if (qAlpha(c) != 255 || (strokeSet_ && qAlpha(stroke_) != 255)) {
+    if (qAlpha(c) != 255 || (set && qAlpha(current) != 255)) {
         endText();
         content_ += "/GS";
-        appendInt(content_, alphaState(true, qAlpha(c)));
+        appendInt(content_, alphaState(stroke, qAlpha(c)));
         content_ += " gs\n";
     }
-    appendColor(content_, c, " RG\n");
-    stroke_ = c;
-    strokeSet_ = true;
+    appendColor(content_, c, stroke ? " RG\n" : " rg\n");
+    current = c;
+    set = true;
 }
 
 void Writer::setLineWidth(double width) {

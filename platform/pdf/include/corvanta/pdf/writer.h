@@ -96,6 +96,7 @@ private:
     void fixedState();
     int imageObject(const QImage& image);
     int alphaState(bool stroke, int alpha);
+    void setColor(bool stroke, QRgb c, QRgb& current, bool& set);
     void writeFont(Font& font);
 
     Output out_;
