@@ -11,6 +11,7 @@ private slots:
     void formatFloat_data();
     void formatFloat();
     void formatFloatOtherSeparators();
+    void formatFloatManyMasksInTurn();
     void floatToStr_data();
     void floatToStr();
     void strToFloat_data();
@@ -78,6 +79,18 @@ void TestFormat::formatFloatOtherSeparators() {
     fs.thousandSeparator = QLatin1Char(',');
     QCOMPARE(corvanta::core::formatFloat(QStringLiteral("#,###,##0.00"), 1234.5, fs),
              QStringLiteral("1,234.50"));
+}
+
+// More masks in turn than a program keeps read: each, met again later, still formats by its own sections.
+void TestFormat::formatFloatManyMasksInTurn() {
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 40; ++i) {
+            const QString n = QString::number(i);
+            const QString mask = QStringLiteral("\"%1:\"#,##0.00;\"%1-\"0.0;\"%1 zero\"").arg(n);
+            QCOMPARE(corvanta::core::formatFloat(mask, 1234.567), n + QStringLiteral(":1.234,57"));
+            QCOMPARE(corvanta::core::formatFloat(mask, -2.25), n + QStringLiteral("-2,3"));
+            QCOMPARE(corvanta::core::formatFloat(mask, 0.001), n + QStringLiteral(" zero"));
+        }
 }
 
 void TestFormat::floatToStr_data() {

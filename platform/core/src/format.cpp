@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include <cmath>
@@ -20,25 +21,36 @@ namespace {
 
 // Decimal digits of |value| rounded half up to `decimals` places, taken from its 15 significant
 // digits, so that amounts such as 2.675 round the way a clerk expects and not by binary accident.
+// Every amount a page prints comes through here, so the digits stay bytes on the stack.
 struct Digits {
-    QString integer;  // no leading zeros; "0" for zero
-    QString fraction; // exactly `decimals` digits
+    QVarLengthArray<char, 64> all; // the integer digits, then exactly `decimals` fraction digits
+    qsizetype intBegin = 0;        // first integer digit, no leading zeros
+    qsizetype point = 0;           // where the fraction starts
+    int decimals = 0;
+
+    qsizetype intSize() const { return point - intBegin; } // 0 stands for "0"
+    const char* fraction() const { return all.data() + point; }
+    bool isZero() const {
+        for (qsizetype i = intBegin; i < all.size(); ++i)
+            if (all[i] != '0')
+                return false;
+        return true;
+    }
 };
 
-Digits decimalDigits(double value, int decimals) {
+void decimalDigits(double value, int decimals, Digits& d) {
     value = std::fabs(value);
-    Digits d;
+    d.all.clear();
+    d.decimals = decimals;
     if (!std::isfinite(value)) {
-        d.integer = QStringLiteral("0");
-        d.fraction = QString(decimals, QLatin1Char('0'));
-        return d;
+        d.all.insert(d.all.end(), decimals, '0');
+        d.intBegin = d.point = 0;
+        return;
     }
-    // Every amount a page prints comes through here: the digits are worked on as bytes, not as strings.
-    // printf's "%.14e" digits, without its locale and format parsing.
+    // printf's "%.14e" digits, without its locale and format parsing: "d.dddddddddddddde[+-]XX".
     char buf[64];
     *std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr = '\0';
-    // buf: "d.dddddddddddddde[+-]XX"
-    QVarLengthArray<char, 64> all;
+    QVarLengthArray<char, 64>& all = d.all;
     const char* p = buf;
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
@@ -74,35 +86,10 @@ Digits decimalDigits(double value, int decimals) {
         }
     }
     qsizetype start = 0;
-    while (start + 1 < pointPos && all[start] == '0')
+    while (start < pointPos && all[start] == '0')
         ++start;
-    d.integer =
-        pointPos > 0 ? QString::fromLatin1(all.data() + start, pointPos - start) : QStringLiteral("0");
-    d.fraction = QString::fromLatin1(all.data() + pointPos, decimals);
-    return d;
-}
-
-QStringList splitSections(const QString& mask) {
-    QStringList sections;
-    QString cur;
-    QChar quote;
-    for (QChar c : mask) {
-        if (!quote.isNull()) {
-            cur += c;
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
-            cur += c;
-        } else if (c == QLatin1Char(';')) {
-            sections << cur;
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    sections << cur;
-    return sections;
+    d.intBegin = start;
+    d.point = pointPos;
 }
 
 struct SectionInfo {
@@ -113,7 +100,7 @@ struct SectionInfo {
     int minDecimals = 0; // up to the last '0' after the point
 };
 
-SectionInfo analyse(const QString& s) {
+SectionInfo analyse(QStringView s) {
     SectionInfo info;
     QChar quote;
     bool afterPoint = false;
@@ -153,41 +140,107 @@ SectionInfo analyse(const QString& s) {
     return info;
 }
 
-QString group(const QString& digits, QChar sep) {
-    QString out;
-    const int n = digits.size();
-    for (int i = 0; i < n; ++i) {
-        out += digits[i];
-        const int left = n - 1 - i;
-        if (left > 0 && left % 3 == 0)
-            out += sep;
+// A mask split into its sections and read once: the pages format thousands of amounts with a
+// handful of masks.
+struct Mask {
+    QString text;
+    QString positive;
+    QString negative;
+    QString zero;
+    SectionInfo positiveInfo;
+    SectionInfo negativeInfo;
+    SectionInfo zeroInfo;
+};
+
+Mask readMask(const QString& mask) {
+    Mask m;
+    m.text = mask;
+    QStringList sections;
+    QString cur;
+    QChar quote;
+    for (QChar c : mask) {
+        if (!quote.isNull()) {
+            cur += c;
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+            cur += c;
+        } else if (c == QLatin1Char(';')) {
+            sections << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
     }
-    return out;
+    sections << cur;
+    m.positive = sections.value(0);
+    m.negative = sections.value(1);
+    m.zero = sections.value(2);
+    m.positiveInfo = analyse(m.positive);
+    m.negativeInfo = analyse(m.negative);
+    m.zeroInfo = analyse(m.zero);
+    return m;
 }
 
-QString render(const QString& section, const SectionInfo& info, const Digits& d, const FormatSettings& fs) {
-    QString intDigits = d.integer;
-    if (intDigits == QLatin1String("0") && info.minInt == 0)
-        intDigits.clear();
-    if (intDigits.size() < info.minInt)
-        intDigits = QString(info.minInt - intDigits.size(), QLatin1Char('0')) + intDigits;
-    if (info.grouping)
-        intDigits = group(intDigits, fs.thousandSeparator);
-    QString frac = d.fraction;
-    while (frac.size() > info.minDecimals && frac.endsWith(QLatin1Char('0')))
-        frac.chop(1);
+const Mask& maskOf(const QString& mask) {
+    // Per thread, so that no lock is taken; a few entries, replaced in turn.
+    constexpr int kEntries = 16;
+    thread_local std::array<Mask, kEntries> cache;
+    thread_local int used = 0;
+    thread_local int next = 0;
+    for (int i = 0; i < used; ++i)
+        if (cache[size_t(i)].text == mask)
+            return cache[size_t(i)];
+    Mask& slot = cache[size_t(next)];
+    slot = readMask(mask);
+    next = (next + 1) % kEntries;
+    used = std::min(used + 1, kEntries);
+    return slot;
+}
 
-    QString out;
+using Out = QVarLengthArray<char16_t, 96>;
+
+void render(Out& out, QStringView section, const SectionInfo& info, const Digits& d,
+            const FormatSettings& fs) {
+    // The integer digits, zero-padded to the mask's minimum and grouped.
+    QVarLengthArray<char, 64> intDigits;
+    const qsizetype significant = d.intSize();
+    const qsizetype written = significant == 0 && info.minInt == 0 ? 0 : std::max<qsizetype>(significant, 1);
+    if (written < info.minInt)
+        intDigits.insert(intDigits.end(), info.minInt - written, '0');
+    if (significant > 0)
+        intDigits.append(d.all.data() + d.intBegin, significant);
+    else if (written > 0)
+        intDigits.append('0');
+    Out intText;
+    const qsizetype n = intDigits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        intText.append(char16_t(intDigits[i]));
+        const qsizetype left = n - 1 - i;
+        if (info.grouping && left > 0 && left % 3 == 0)
+            intText.append(fs.thousandSeparator.unicode());
+    }
+    qsizetype fracSize = d.decimals;
+    while (fracSize > info.minDecimals && d.fraction()[fracSize - 1] == '0')
+        --fracSize;
+
     QChar quote;
     bool afterPoint = false;
     bool intEmitted = false;
-    int fracIndex = 0;
+    qsizetype fracIndex = 0;
+    auto emitInt = [&] {
+        if (!intEmitted) {
+            out.append(intText.constData(), intText.size());
+            intEmitted = true;
+        }
+    };
     for (QChar c : section) {
         if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();
             else
-                out += c;
+                out.append(c.unicode());
             continue;
         }
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
@@ -197,32 +250,25 @@ QString render(const QString& section, const SectionInfo& info, const Digits& d,
         const bool placeholder = c == QLatin1Char('0') || c == QLatin1Char('#');
         if (!afterPoint) {
             if (placeholder) {
-                if (!intEmitted) {
-                    out += intDigits;
-                    intEmitted = true;
-                }
+                emitInt();
             } else if (c == QLatin1Char('.')) {
-                if (!intEmitted) {
-                    out += intDigits;
-                    intEmitted = true;
-                }
+                emitInt();
                 afterPoint = true;
-                if (!frac.isEmpty())
-                    out += fs.decimalSeparator;
+                if (fracSize > 0)
+                    out.append(fs.decimalSeparator.unicode());
             } else if (c != QLatin1Char(',')) {
-                out += c;
+                out.append(c.unicode());
             }
         } else {
             if (placeholder) {
-                if (fracIndex < frac.size())
-                    out += frac[fracIndex];
+                if (fracIndex < fracSize)
+                    out.append(char16_t(d.fraction()[fracIndex]));
                 ++fracIndex;
             } else if (c != QLatin1Char(',')) {
-                out += c;
+                out.append(c.unicode());
             }
         }
     }
-    return out;
 }
 
 } // namespace
@@ -230,41 +276,31 @@ QString render(const QString& section, const SectionInfo& info, const Digits& d,
 QString formatFloat(const QString& mask, double value, const FormatSettings& fs) {
     if (mask.isEmpty())
         return floatToStr(value, fs);
-    QString positive = mask;
-    QString negative;
-    QString zero;
-    if (mask.contains(QLatin1Char(';'))) {
-        const QStringList sections = splitSections(mask);
-        positive = sections.value(0);
-        negative = sections.size() > 1 ? sections[1] : QString();
-        zero = sections.size() > 2 ? sections[2] : QString();
-    }
-
+    const Mask& m = maskOf(mask);
     const bool isNegative = value < 0;
-    QString section = positive;
+    const QString* section = &m.positive;
+    const SectionInfo* info = &m.positiveInfo;
     bool addMinus = false;
-    if (isNegative && !negative.isEmpty())
-        section = negative;
-    else if (isNegative)
+    if (isNegative && !m.negative.isEmpty()) {
+        section = &m.negative;
+        info = &m.negativeInfo;
+    } else if (isNegative) {
         addMinus = true;
-
-    SectionInfo info = analyse(section);
-    Digits d = decimalDigits(value, info.decimals);
-    const bool roundsToZero =
-        d.integer == QLatin1String("0") &&
-        std::all_of(d.fraction.cbegin(), d.fraction.cend(), [](QChar c) { return c == QLatin1Char('0'); });
-    if (roundsToZero && !zero.isEmpty()) {
-        section = zero;
-        info = analyse(section);
-        d = decimalDigits(0.0, info.decimals);
+    }
+    Digits d;
+    decimalDigits(value, info->decimals, d);
+    const bool roundsToZero = d.isZero();
+    if (roundsToZero && !m.zero.isEmpty()) {
+        section = &m.zero;
+        info = &m.zeroInfo;
+        decimalDigits(0.0, info->decimals, d);
         addMinus = false;
     }
-    if (!info.hasPlaceholder)
-        return render(section, info, d, fs);
-    QString out = render(section, info, d, fs);
-    if (addMinus && !roundsToZero)
-        out.prepend(QLatin1Char('-'));
-    return out;
+    Out out;
+    if (info->hasPlaceholder && addMinus && !roundsToZero)
+        out.append(u'-');
+    render(out, *section, *info, d, fs);
+    return QString(reinterpret_cast<const QChar*>(out.constData()), out.size());
 }
 
 double roundDecimal(double value, int decimals) {
@@ -274,9 +310,13 @@ double roundDecimal(double value, int decimals) {
         const double scale = std::pow(10.0, -decimals);
         return roundDecimal(decimal15(value) / scale, 0) * scale;
     }
-    const Digits d = decimalDigits(value, decimals);
-    const QString text = d.fraction.isEmpty() ? d.integer : d.integer + QLatin1Char('.') + d.fraction;
-    const double r = text.toDouble();
+    Digits d;
+    decimalDigits(value, decimals, d);
+    QByteArray text = d.intSize() > 0 ? QByteArray(d.all.data() + d.intBegin, d.intSize()) : QByteArray("0");
+    if (decimals > 0)
+        text.append('.').append(d.fraction(), decimals);
+    double r = 0;
+    std::from_chars(text.constData(), text.constData() + text.size(), r);
     return value < 0 ? -r : r;
 }
 
