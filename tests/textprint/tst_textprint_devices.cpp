@@ -54,6 +54,7 @@ class TestTextPrintDevices : public QObject {
 private slots:
     void textRender();
     void textFileIsUtf8();
+    void textFileShowsWhatEachCellShows();
     void textDeviceReportsUnwritableFile();
     void escpHeader_data();
     void escpHeader();
@@ -103,6 +104,21 @@ void TestTextPrintDevices::textFileIsUtf8() {
         makeDoc(2, 10, LinesPerInch::Seis, FontPitch::S10cpp, {page({{2, 3, QStringLiteral("INSCRIÇÃO")}})});
     TextDevice(path).output(doc);
     QCOMPARE(readFile(path), QByteArray("\n  INSCRI\xC3\x87\xC3\x83O\n"));
+}
+
+// The file's bytes of a page where later texts overwrite earlier ones, a control character stands in a
+// text and plain lines sit beside accented ones; a second page after a form feed.
+void TestTextPrintDevices::textFileShowsWhatEachCellShows() {
+    const QString path = tmp_.filePath(QStringLiteral("cells.txt"));
+    const Document doc = makeDoc(2, 20, LinesPerInch::Seis, FontPitch::S10cpp,
+                                 {page({{1, 1, QStringLiteral("ABCDE")},
+                                        {1, 3, QStringLiteral("x")},
+                                        {1, 7, QStringLiteral("\tZ")},
+                                        {2, 3, QStringLiteral("AÇÃO   ")},
+                                        {2, 1, QStringLiteral("*")}}),
+                                  page({{1, 1, QStringLiteral("fim")}})});
+    TextDevice(path).output(doc);
+    QCOMPARE(readFile(path), QByteArray("ABxDE  Z\n* A\xC3\x87\xC3\x83O\n\ffim\n\n"));
 }
 
 void TestTextPrintDevices::textDeviceReportsUnwritableFile() {

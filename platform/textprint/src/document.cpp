@@ -1,5 +1,7 @@
 #include "runs_p.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -122,22 +124,27 @@ QChar cellChar(QChar c) {
     return isPrintableCell(c) ? c : QLatin1Char(' ');
 }
 
-// The page's lines, each as its cells show it with trailing blanks cut, handed to out one by one.
+// The page's lines, each as its cells show it with trailing blanks cut, handed to out one by one. The
+// texts are painted in the order they were placed, so the last one on a cell wins, as in cellOwners.
 template <typename Out> void forEachPageLine(const Document& doc, int pageIndex, Out&& out) {
     const Page& page = doc.pages.at(pageIndex);
-    const Owners o = cellOwners(doc, pageIndex);
-    QString line;
-    for (size_t l = 0; l < o.lineEnd.size(); ++l) {
-        const Cell* cells = o.line(qsizetype(l));
-        qsizetype n = o.lineEnd[l];
-        line.resize(n);
-        QChar* chars = line.data();
-        for (qsizetype c = 0; c < n; ++c)
-            chars[c] = cells[c].text >= 0 ? cellChar(page.texts.at(cells[c].text).text.at(cells[c].pos))
-                                          : QLatin1Char(' ');
-        while (n > 0 && chars[n - 1] == QLatin1Char(' '))
+    const qsizetype lines = pageLineCount(doc, pageIndex);
+    qsizetype width = 0;
+    for (const PlacedText& t : page.texts)
+        width = std::max(width, t.column - 1 + t.text.size());
+    QVarLengthArray<char16_t, 16384> grid(lines * width, u' ');
+    for (const PlacedText& t : page.texts) {
+        char16_t* cells = grid.data() + (t.line - 1) * width + (t.column - 1);
+        const QChar* chars = t.text.constData();
+        for (qsizetype k = 0; k < t.text.size(); ++k)
+            cells[k] = cellChar(chars[k]).unicode();
+    }
+    for (qsizetype l = 0; l < lines; ++l) {
+        const char16_t* line = grid.constData() + l * width;
+        qsizetype n = width;
+        while (n > 0 && line[n - 1] == u' ')
             --n;
-        out(QStringView(chars, n));
+        out(QStringView(line, n));
     }
 }
 
@@ -153,6 +160,22 @@ void appendPageText(const Document& doc, int pageIndex, QString& out) {
     forEachPageLine(doc, pageIndex, [&out](QStringView line) {
         out += line;
         out += QLatin1Char('\n');
+    });
+}
+
+void appendPageUtf8(const Document& doc, int pageIndex, QByteArray& out) {
+    forEachPageLine(doc, pageIndex, [&out](QStringView line) {
+        // Most lines are plain ASCII: their bytes go straight in.
+        if (std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+            const qsizetype at = out.size();
+            out.resize(at + line.size());
+            char* bytes = out.data() + at;
+            for (qsizetype i = 0; i < line.size(); ++i)
+                bytes[i] = char(line[i].unicode());
+        } else {
+            out += line.toUtf8();
+        }
+        out += '\n';
     });
 }
 

@@ -29,5 +29,7 @@ namespace corvanta::textprint {
 
 // Appends the page's lines (see pageLines), each ended by a line feed, to out.
 void appendPageText(const Document& doc, int pageIndex, QString& out);
+// The same lines as UTF-8.
+void appendPageUtf8(const Document& doc, int pageIndex, QByteArray& out);
 
 } // namespace corvanta::textprint

@@ -23,13 +23,10 @@ QString TextDevice::render(const Document& doc) {
 void TextDevice::output(const Document& doc) {
     // Page by page into UTF-8: the whole job is never held twice.
     QByteArray data;
-    QString page;
     for (int p = 0; p < doc.pages.size(); ++p) {
         if (p > 0)
             data += '\f';
-        page.truncate(0);
-        appendPageText(doc, p, page);
-        data += page.toUtf8();
+        appendPageUtf8(doc, p, data);
     }
     try {
         core::OutputFile::write(path_, data);
