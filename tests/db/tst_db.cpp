@@ -38,6 +38,7 @@ private slots:
     void aliasMatchedWithoutCase();
     void fieldsByNameWithoutCase_data();
     void fieldsByNameWithoutCase();
+    void fieldSpellingFollowsTheNewStatement();
     void unknownAliasNamesIt();
     void parametersByName_data();
     void parametersByName();
@@ -122,6 +123,23 @@ void TestDb::fieldsByNameWithoutCase() {
     q.open();
     QCOMPARE(q.fieldByName(name).asInteger(), qint64(value));
     QVERIFY(!q.findField(QStringLiteral("aliquot")));
+}
+
+// A spelling found once is found again without a scan; after the query is opened on another statement it
+// names that statement's field, wherever it now stands.
+void TestDb::fieldSpellingFollowsTheNewStatement() {
+    Query q(QStringLiteral("Data_Base"));
+    q.setSql(QStringLiteral("select 1 a, 2 preco from dual"));
+    q.open();
+    QCOMPARE(q.fieldByName(QStringLiteral("Preco")).asInteger(), 2);
+    QCOMPARE(q.fieldByName(QStringLiteral("Preco")).asInteger(), 2);
+    q.setSql(QStringLiteral("select 5 preco, 6 b from dual"));
+    q.open();
+    QCOMPARE(q.fieldByName(QStringLiteral("Preco")).asInteger(), 5);
+    q.close();
+    q.setSql(QStringLiteral("select 7 b from dual"));
+    q.open();
+    QVERIFY(!q.findField(QStringLiteral("Preco")));
 }
 
 void TestDb::aliasMatchedWithoutCase() {

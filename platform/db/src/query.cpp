@@ -89,9 +89,9 @@ void Query::addSql(const QString& line) {
 }
 
 Param* Query::findParam(const QString& name) {
-    QString n = name;
+    QStringView n = name;
     if (n.startsWith(QLatin1Char(':')))
-        n.remove(0, 1);
+        n = n.mid(1);
     for (auto& p : params_)
         if (p->name().compare(n, Qt::CaseInsensitive) == 0)
             return p.get();
@@ -357,8 +357,11 @@ Field* Query::findField(const QString& name) {
     if (const auto it = fieldByExactName_.constFind(name); it != fieldByExactName_.constEnd())
         return fields_[size_t(it.value())].get();
     for (auto& f : fields_)
-        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
+        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0) {
+            // The same spelling is asked again on the next row: found without a scan from then on.
+            fieldByExactName_.insert(name, f->index());
             return f.get();
+        }
     return nullptr;
 }
 

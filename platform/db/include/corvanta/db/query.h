@@ -176,7 +176,7 @@ private:
     std::vector<std::unique_ptr<Param>> params_;
     QStringList paramOrder_; // occurrences, lower case
     std::vector<std::unique_ptr<Field>> fields_;
-    QHash<QString, int> fieldByExactName_; // names as the result gives them; the usual spelling of a lookup
+    QHash<QString, int> fieldByExactName_; // the result's own spellings, and those asked for since
     std::unique_ptr<Cursor> cursor_;
     std::unique_ptr<detail::RowStore> rows_;
     int rowBase_ = 0; // index of the first row held (forward-only walks drop earlier rows)
