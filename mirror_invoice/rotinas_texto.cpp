@@ -2,6 +2,8 @@
 
 #include <corvanta/core/format.h>
 
+#include <algorithm>
+
 namespace corvanta::patch {
 
 namespace {
@@ -56,19 +58,41 @@ QString TiraBrancos(QString texto) {
 }
 
 // The field widths count the text as given, blanks at its ends included.
+namespace {
+
+// The text's own characters without its blanks at both ends.
+QStringView semBrancos(const QString& texto) {
+    qsizetype inicio = 0;
+    qsizetype fim = texto.size();
+    while (fim > 0 && texto.at(fim - 1) == kBlank)
+        --fim;
+    while (inicio < fim && texto.at(inicio) == kBlank)
+        ++inicio;
+    return QStringView(texto).mid(inicio, fim - inicio);
+}
+
+// Every field of every page is padded here: one string made, with its blanks and the text in place.
+QString comBrancos(qsizetype antes, QStringView texto, qsizetype depois) {
+    QString out(antes + texto.size() + depois, kBlank);
+    std::copy(texto.begin(), texto.end(), out.begin() + antes);
+    return out;
+}
+
+} // namespace
+
 QString AlinhaDireita(QString texto, int largura) {
-    const qint64 n = qint64(largura) - texto.size();
-    return RepeteCaractere(kBlank, int(qMax<qint64>(n, 0))) + TiraBrancos(std::move(texto));
+    const qsizetype n = qMax<qsizetype>(qsizetype(largura) - texto.size(), 0);
+    return comBrancos(n, semBrancos(texto), 0);
 }
 
 QString AlinhaEsquerda(QString texto, int largura) {
-    const qint64 n = qint64(largura) - texto.size();
-    return TiraBrancos(std::move(texto)) + RepeteCaractere(kBlank, int(qMax<qint64>(n, 0)));
+    const qsizetype n = qMax<qsizetype>(qsizetype(largura) - texto.size(), 0);
+    return comBrancos(0, semBrancos(texto), n);
 }
 
 QString CompletaEsquerda(QString texto, int largura) {
     if (texto.size() < largura)
-        texto.prepend(RepeteCaractere(kBlank, int(largura - texto.size())));
+        return comBrancos(largura - texto.size(), texto, 0);
     return texto;
 }
 
