@@ -6,6 +6,7 @@
 
 #include <corvanta/core/format.h>
 #include <corvanta/core/outputfile.h>
+#include <corvanta/core/variant.h>
 #include <corvanta/db/query.h>
 #include <corvanta/report/report.h>
 #include <corvanta/ui/application.h>
@@ -204,7 +205,7 @@ void exportar_excel(db::Query& Q_Registro, const QString& caminho, int NumeroTot
                     planilha.writeDateTime(j, i,
                                            campo.dataType() == core::Variant::Type::DateTime
                                                ? campo.asDateTime()
-                                               : QDateTime(*data, QTime(0, 0)));
+                                               : core::localDateTime(*data, QTime(0, 0)));
                 } else {
                     planilha.writeText(j, i, texto);
                 }

@@ -12,6 +12,7 @@
 
 #include <corvanta/core/format.h>
 #include <corvanta/core/settingsfile.h>
+#include <corvanta/core/variant.h>
 #include <corvanta/db/database.h>
 #include <corvanta/db/error.h>
 #include <corvanta/db/query.h>
@@ -211,7 +212,7 @@ core::Variant typedValue(const QString& text, QString* name, QString* problem) {
             return core::Variant(*v);
     } else if (type == QLatin1String("date")) {
         if (auto d = core::strToDate(value))
-            return core::Variant(QDateTime(*d, QTime(0, 0)));
+            return core::Variant(core::localDateTime(*d, QTime(0, 0)));
     } else {
         *problem = QStringLiteral("Tipo de parâmetro desconhecido: %1").arg(type);
         return {};

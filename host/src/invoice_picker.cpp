@@ -5,6 +5,7 @@
 #include "query_model.h"
 
 #include <corvanta/core/format.h>
+#include <corvanta/core/variant.h>
 #include <corvanta/db/query.h>
 #include <corvanta/ui/application.h>
 #include <corvanta/ui/gridview.h>
@@ -216,8 +217,9 @@ bool SeletorNotas::pesquisa() {
     auto q = std::make_unique<db::Query>(kAlias);
     q->setSql(QString::fromUtf8(kNotas));
     q->paramByName(QStringLiteral("empresa")).setAsFloat(janela_->empresa());
-    q->paramByName(QStringLiteral("de")).setAsDateTime(QDateTime(de_->date(), QTime(0, 0)));
-    q->paramByName(QStringLiteral("ate")).setAsDateTime(QDateTime(ate_->date().addDays(1), QTime(0, 0)));
+    q->paramByName(QStringLiteral("de")).setAsDateTime(core::localDateTime(de_->date(), QTime(0, 0)));
+    q->paramByName(QStringLiteral("ate"))
+        .setAsDateTime(core::localDateTime(ate_->date().addDays(1), QTime(0, 0)));
     const QString cliente = cliente_->text().trimmed();
     static const QRegularExpression codigo(QStringLiteral("^\\d+$"));
     if (cliente.isEmpty()) {

@@ -3,7 +3,36 @@
 
 #include <QtTest>
 
+#include <ctime>
+
 using namespace corvanta::core;
+
+namespace {
+// The process's time zone set to São Paulo's for a scope, whose clock went from 00:00 to 01:00 on
+// 4 Nov 2018 and from 00:00 back to 23:00 on 18 Feb 2018.
+class FusoSaoPaulo {
+public:
+    FusoSaoPaulo() : before_(qgetenv("TZ")) {
+        qputenv("TZ", "America/Sao_Paulo");
+        tzset();
+    }
+    ~FusoSaoPaulo() {
+        if (before_.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", before_);
+        tzset();
+    }
+    // The zone's rules are in force: summer time in January 2018, not in July.
+    static bool emVigor() {
+        return QDateTime(QDate(2018, 1, 15), QTime(12, 0)).offsetFromUtc() == -2 * 3600 &&
+               QDateTime(QDate(2018, 7, 15), QTime(12, 0)).offsetFromUtc() == -3 * 3600;
+    }
+
+private:
+    QByteArray before_;
+};
+} // namespace
 
 class TestFormat : public QObject {
     Q_OBJECT
@@ -19,6 +48,10 @@ private slots:
     void formatDateTime_data();
     void formatDateTime();
     void dayCountRoundTrip();
+    void dayCountKeepsTheClockOnDaylightSavingDays_data();
+    void dayCountKeepsTheClockOnDaylightSavingDays();
+    void isoDateTimeOnDaylightSavingDays_data();
+    void isoDateTimeOnDaylightSavingDays();
     void variantConversions();
 };
 
@@ -161,6 +194,56 @@ void TestFormat::dayCountRoundTrip() {
     QCOMPARE(days, 46371.75);
     QCOMPARE(fromDayCount(days), dt);
     QCOMPARE(toDayCount(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
+}
+
+void TestFormat::dayCountKeepsTheClockOnDaylightSavingDays_data() {
+    QTest::addColumn<QDateTime>("dt");
+    QTest::newRow("noon of the day that lost its first hour") << QDateTime(QDate(2018, 11, 4), QTime(12, 0));
+    QTest::newRow("late on the day that had 23:00 twice") << QDateTime(QDate(2018, 2, 17), QTime(23, 30));
+    QTest::newRow("a plain day") << QDateTime(QDate(2018, 11, 5), QTime(8, 15, 30));
+}
+
+void TestFormat::dayCountKeepsTheClockOnDaylightSavingDays() {
+    QFETCH(QDateTime, dt);
+    FusoSaoPaulo fuso;
+    QVERIFY(FusoSaoPaulo::emVigor());
+    const QDateTime back = fromDayCount(toDayCount(QDateTime(dt.date(), dt.time())));
+    QCOMPARE(back.date(), dt.date());
+    QCOMPARE(back.time(), dt.time());
+}
+
+void TestFormat::isoDateTimeOnDaylightSavingDays_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QTime>("time"); // invalid: no value
+    QTest::newRow("midnight the clock skipped") << "2018-11-04 00:00:00" << QDate(2018, 11, 4) << QTime(1, 0);
+    QTest::newRow("a date alone, that day") << "2018-11-04" << QDate(2018, 11, 4) << QTime(1, 0);
+    QTest::newRow("inside the skipped hour")
+        << "2018-11-04 00:30:15" << QDate(2018, 11, 4) << QTime(1, 30, 15);
+    QTest::newRow("after the jump") << "2018-11-04 12:00:00" << QDate(2018, 11, 4) << QTime(12, 0);
+    QTest::newRow("the hour that came twice") << "2018-02-17 23:30:00" << QDate(2018, 2, 17) << QTime(23, 30);
+    QTest::newRow("a plain day") << "2026-12-15 10:30:00" << QDate(2026, 12, 15) << QTime(10, 30);
+    QTest::newRow("no such day") << "2018-02-30 00:00:00" << QDate() << QTime();
+    QTest::newRow("no such hour") << "2018-02-10 24:00:00" << QDate() << QTime();
+    QTest::newRow("short month") << "2018-11-4" << QDate() << QTime();
+    QTest::newRow("other separators") << "2018/11/04 00:00:00" << QDate() << QTime();
+}
+
+void TestFormat::isoDateTimeOnDaylightSavingDays() {
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QFETCH(QTime, time);
+    FusoSaoPaulo fuso;
+    QVERIFY(FusoSaoPaulo::emVigor());
+    const QDateTime dt = parseIsoDateTime(text);
+    QCOMPARE(dt.isValid(), date.isValid());
+    if (date.isValid()) {
+        QCOMPARE(dt.date(), date);
+        QCOMPARE(dt.time(), time);
+    }
+    // A text value read as a date-time takes the same path.
+    if (text.size() == 19)
+        QCOMPARE(Variant(text).toDateTime(), dt);
 }
 
 void TestFormat::variantConversions() {

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <ctime>
+
 #include <sqlite3.h>
 
 using namespace corvanta;
@@ -39,6 +41,7 @@ private slots:
     void fieldsByNameWithoutCase_data();
     void fieldsByNameWithoutCase();
     void fieldSpellingFollowsTheNewStatement();
+    void datesOfTheDayTheClockSkippedMidnight();
     void unknownAliasNamesIt();
     void parametersByName_data();
     void parametersByName();
@@ -140,6 +143,35 @@ void TestDb::fieldSpellingFollowsTheNewStatement() {
     q.setSql(QStringLiteral("select 7 b from dual"));
     q.open();
     QVERIFY(!q.findField(QStringLiteral("Preco")));
+}
+
+// In São Paulo the clock went from 00:00 to 01:00 on 4 Nov 2018: that day's dates, stored at midnight
+// or as a date alone, are read as that day, not as no value.
+void TestDb::datesOfTheDayTheClockSkippedMidnight() {
+    const QByteArray before = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    execRaw(host_.get(), "INSERT INTO QUENO__T VALUES (4,'meia-noite',0,'2018-11-04 00:00:00'),"
+                         "(5,'só a data',0,'2018-11-04');");
+    Query q(QStringLiteral("Data_Base"));
+    q.setSql(QStringLiteral("select data from queno.t where n >= 4 order by n"));
+    q.open();
+    QList<QDateTime> lidas;
+    for (; !q.eof(); q.next())
+        lidas << q.fieldByName(QStringLiteral("DATA")).asDateTime();
+    const int gap = QDateTime(QDate(2018, 11, 4), QTime(12, 0)).offsetFromUtc() -
+                    QDateTime(QDate(2018, 11, 3), QTime(12, 0)).offsetFromUtc();
+    if (before.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", before);
+    tzset();
+    QCOMPARE(gap, 3600); // the zone's rules were in force
+    QCOMPARE(lidas.size(), 2);
+    for (const QDateTime& d : lidas) {
+        QVERIFY(d.isValid());
+        QCOMPARE(d.date(), QDate(2018, 11, 4));
+    }
 }
 
 void TestDb::aliasMatchedWithoutCase() {

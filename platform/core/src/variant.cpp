@@ -12,6 +12,42 @@ const QDateTime& dayZero() {
 }
 } // namespace
 
+QDateTime localDateTime(QDate date, QTime time) {
+    QDateTime dt(date, time);
+    if (dt.isValid() || !date.isValid() || !time.isValid())
+        return dt;
+    // In the gap: the same instant the clock before the jump would have named.
+    const int before = QDateTime(date.addDays(-1), time).offsetFromUtc();
+    return QDateTime(date, time, Qt::OffsetFromUTC, before).toLocalTime();
+}
+
+QDateTime parseIsoDateTime(QStringView text) {
+    auto number = [&text](qsizetype at, qsizetype n, int* out) {
+        int v = 0;
+        for (qsizetype i = at; i < at + n; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            v = v * 10 + (c - u'0');
+        }
+        *out = v;
+        return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (text.size() != 10 && text.size() != 19)
+        return QDateTime();
+    if (!number(0, 4, &y) || text[4] != u'-' || !number(5, 2, &mo) || text[7] != u'-' || !number(8, 2, &d))
+        return QDateTime();
+    if (text.size() == 19 && (text[10] != u' ' || !number(11, 2, &h) || text[13] != u':' ||
+                              !number(14, 2, &mi) || text[16] != u':' || !number(17, 2, &s)))
+        return QDateTime();
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, s);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return localDateTime(date, time);
+}
+
 double toDayCount(const QDateTime& dt) {
     if (!dt.isValid())
         return 0.0;
@@ -24,9 +60,15 @@ double toDayCount(const QDateTime& dt) {
 QDateTime fromDayCount(double days) {
     const double whole = std::trunc(days);
     const double frac = std::fabs(days - whole);
-    const qint64 msecs = qint64(std::llround(frac * 86400000.0));
-    QDateTime dt(dayZero().date().addDays(qint64(whole)), QTime(0, 0));
-    return dt.addMSecs(msecs);
+    qint64 msecs = qint64(std::llround(frac * 86400000.0));
+    QDate date = dayZero().date().addDays(qint64(whole));
+    if (msecs >= 86400000) {
+        date = date.addDays(1);
+        msecs -= 86400000;
+    }
+    // The fraction is the clock's time of day, as toDayCount takes it: not time elapsed since midnight,
+    // which differs on the days the clock moves for daylight saving.
+    return localDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }
 
 qint64 Variant::toInt() const {
@@ -105,11 +147,12 @@ QDateTime Variant::toDateTime() const {
         return fromDayCount(toDouble());
     case Type::Text: {
         const QString s = std::get<QString>(v_).trimmed();
-        QDateTime iso = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (iso.isValid())
-            return iso;
+        if (s.size() == 19) {
+            if (QDateTime iso = parseIsoDateTime(s); iso.isValid())
+                return iso;
+        }
         if (auto d = strToDate(s))
-            return QDateTime(*d, QTime(0, 0));
+            return localDateTime(*d, QTime(0, 0));
         return QDateTime();
     }
     default:

@@ -402,15 +402,10 @@ private:
             case SQLITE_TEXT: {
                 const unsigned char* t = sqlite3_column_text(stmt_, i);
                 const int len = sqlite3_column_bytes(stmt_, i);
-                if ((dates_[i] || expression_[i]) && looksLikeDateTime(t, len)) {
+                if (((dates_[i] || expression_[i]) && looksLikeDateTime(t, len)) ||
+                    (dates_[i] && len == 10)) {
                     row[i] = core::Variant(
-                        QDateTime::fromString(QString::fromLatin1(reinterpret_cast<const char*>(t), len),
-                                              QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-                } else if (dates_[i] && len == 10) {
-                    row[i] = core::Variant(QDateTime(
-                        QDate::fromString(QString::fromLatin1(reinterpret_cast<const char*>(t), len),
-                                          Qt::ISODate),
-                        QTime(0, 0)));
+                        core::parseIsoDateTime(QString::fromLatin1(reinterpret_cast<const char*>(t), len)));
                 } else {
                     row[i] = core::Variant(QString::fromUtf8(reinterpret_cast<const char*>(t), len));
                 }

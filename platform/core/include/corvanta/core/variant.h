@@ -43,6 +43,14 @@ private:
     std::variant<std::monostate, qint64, double, QString, QDateTime, QByteArray> v_;
 };
 
+//! The local date-time of a date and a clock time. A time the clock skipped when it moved forward for
+//! daylight saving (midnight, in some zones) is taken as that much past the jump, so a date never turns
+//! into an invalid value.
+QDateTime localDateTime(QDate date, QTime time);
+//! Parses "yyyy-MM-dd HH:mm:ss" (the form dates travel in on the database) or "yyyy-MM-dd"; an invalid
+//! value otherwise.
+QDateTime parseIsoDateTime(QStringView text);
+
 //! Day count since 30/12/1899 with the time as fraction, as the ERP's date-time values travel.
 double toDayCount(const QDateTime& dt);
 QDateTime fromDayCount(double days);
