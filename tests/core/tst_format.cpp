@@ -41,6 +41,7 @@ private slots:
     void formatFloat();
     void formatFloatOtherSeparators();
     void formatFloatManyMasksInTurn();
+    void formatFloatMaskWhoseTextIsGone();
     void floatToStr_data();
     void floatToStr();
     void strToFloat_data();
@@ -124,6 +125,17 @@ void TestFormat::formatFloatManyMasksInTurn() {
             QCOMPARE(corvanta::core::formatFloat(mask, -2.25), n + QStringLiteral("-2,3"));
             QCOMPARE(corvanta::core::formatFloat(mask, 0.001), n + QStringLiteral(" zero"));
         }
+}
+
+// A mask that is not the string's own (a literal of a library, later unloaded): the text once read is
+// not looked at again, and another mask written in the same place is read for itself.
+void TestFormat::formatFloatMaskWhoseTextIsGone() {
+    char16_t text[] = u"0.00";
+    const QString emprestada = QString::fromRawData(reinterpret_cast<const QChar*>(text), 4);
+    QCOMPARE(corvanta::core::formatFloat(emprestada, 1.5), QStringLiteral("1,50"));
+    std::copy_n(u"#.##", 4, text);
+    QCOMPARE(corvanta::core::formatFloat(QStringLiteral("#.##"), 1.5), QStringLiteral("1,5"));
+    QCOMPARE(corvanta::core::formatFloat(QStringLiteral("0.00"), 1.5), QStringLiteral("1,50"));
 }
 
 void TestFormat::floatToStr_data() {

@@ -154,7 +154,8 @@ struct Mask {
 
 Mask readMask(const QString& mask) {
     Mask m;
-    m.text = mask;
+    // A copy of its own: a mask written as a literal in a library lives only while the library is loaded.
+    m.text = QString(mask.constData(), mask.size());
     QStringList sections;
     QString cur;
     QChar quote;

@@ -359,7 +359,8 @@ Field* Query::findField(const QString& name) {
     for (auto& f : fields_)
         if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0) {
             // The same spelling is asked again on the next row: found without a scan from then on.
-            fieldByExactName_.insert(name, f->index());
+            // Copied: a name written as a literal in a library lives only while the library is loaded.
+            fieldByExactName_.insert(QString(name.constData(), name.size()), f->index());
             return f.get();
         }
     return nullptr;
