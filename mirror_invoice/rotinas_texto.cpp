@@ -37,27 +37,6 @@ QString RepeteCaractere(QChar caractere, int quantidade) {
     return quantidade > 0 ? QString(quantidade, caractere) : QString();
 }
 
-QString TiraBrancosDireita(QString texto) {
-    qsizetype n = texto.size();
-    while (n > 0 && texto.at(n - 1) == kBlank)
-        --n;
-    texto.truncate(n);
-    return texto;
-}
-
-QString TiraBrancosEsquerda(QString texto) {
-    qsizetype n = 0;
-    while (n < texto.size() && texto.at(n) == kBlank)
-        ++n;
-    texto.remove(0, n);
-    return texto;
-}
-
-QString TiraBrancos(QString texto) {
-    return TiraBrancosEsquerda(TiraBrancosDireita(std::move(texto)));
-}
-
-// The field widths count the text as given, blanks at its ends included.
 namespace {
 
 // The text's own characters without its blanks at both ends.
@@ -80,6 +59,28 @@ QString comBrancos(qsizetype antes, QStringView texto, qsizetype depois) {
 
 } // namespace
 
+QString TiraBrancosDireita(QString texto) {
+    qsizetype n = texto.size();
+    while (n > 0 && texto.at(n - 1) == kBlank)
+        --n;
+    texto.truncate(n);
+    return texto;
+}
+
+QString TiraBrancosEsquerda(QString texto) {
+    qsizetype n = 0;
+    while (n < texto.size() && texto.at(n) == kBlank)
+        ++n;
+    texto.remove(0, n);
+    return texto;
+}
+
+QString TiraBrancos(QString texto) {
+    const QStringView sem = semBrancos(texto);
+    return sem.size() == texto.size() ? texto : sem.toString();
+}
+
+// The field widths count the text as given, blanks at its ends included.
 QString AlinhaDireita(QString texto, int largura) {
     const qsizetype n = qMax<qsizetype>(qsizetype(largura) - texto.size(), 0);
     return comBrancos(n, semBrancos(texto), 0);
