@@ -60,11 +60,6 @@ TextFormat resolveFormat(quint16 style, const PageSetup& setup) {
     return f;
 }
 
-bool isPrintableCell(QChar c) {
-    const char16_t u = c.unicode();
-    return !(u < 0x20 || (u >= 0x7F && u <= 0x9F));
-}
-
 int pageLineCount(const Document& doc, int pageIndex) {
     int lines = doc.setup.TamanhoQteLinhas;
     for (const PlacedText& t : doc.pages.at(pageIndex).texts)
@@ -129,19 +124,23 @@ QChar cellChar(QChar c) {
 template <typename Out> void forEachPageLine(const Document& doc, int pageIndex, Out&& out) {
     const Page& page = doc.pages.at(pageIndex);
     const qsizetype lines = pageLineCount(doc, pageIndex);
-    qsizetype width = 0;
+    // Each line is only as wide as its last text reaches: most of a form is blank, and its blank lines
+    // cost nothing. start[l] is where line l begins in the grid, start[l + 1] where it ends.
+    QVarLengthArray<qsizetype, 128> start(lines + 1, 0);
     for (const PlacedText& t : page.texts)
-        width = std::max(width, t.column - 1 + t.text.size());
-    QVarLengthArray<char16_t, 16384> grid(lines * width, u' ');
+        start[t.line] = std::max(start[t.line], t.column - 1 + t.text.size());
+    for (qsizetype l = 0; l < lines; ++l)
+        start[l + 1] += start[l];
+    QVarLengthArray<char16_t, 8192> grid(start[lines], u' ');
     for (const PlacedText& t : page.texts) {
-        char16_t* cells = grid.data() + (t.line - 1) * width + (t.column - 1);
+        char16_t* cells = grid.data() + start[t.line - 1] + (t.column - 1);
         const QChar* chars = t.text.constData();
         for (qsizetype k = 0; k < t.text.size(); ++k)
             cells[k] = cellChar(chars[k]).unicode();
     }
     for (qsizetype l = 0; l < lines; ++l) {
-        const char16_t* line = grid.constData() + l * width;
-        qsizetype n = width;
+        const char16_t* line = grid.constData() + start[l];
+        qsizetype n = start[l + 1] - start[l];
         while (n > 0 && line[n - 1] == u' ')
             --n;
         out(QStringView(line, n));

@@ -119,6 +119,9 @@ double textExtentInches(const Document& doc);
 QStringList pageLines(const Document& doc, int pageIndex);
 
 //! Whether a character may reach a device as it stands (not a C0 or C1 control code nor DEL).
-bool isPrintableCell(QChar c);
+inline bool isPrintableCell(QChar c) {
+    const char16_t u = c.unicode();
+    return !(u < 0x20 || (u >= 0x7F && u <= 0x9F));
+}
 
 } // namespace corvanta::textprint
