@@ -191,6 +191,14 @@ void TestFormat::formatDateTime_data() {
     QTest::newRow("month name") << "d 'de' mmmm 'de' yyyy" << dt << "7 de março de 2026";
     QTest::newRow("seconds") << "hh:nn:ss" << dt << "09:05:03";
     QTest::newRow("short date specifier") << "ddddd" << dt << "07/03/2026";
+    QTest::newRow("day name") << "ddd, dd" << dt << "sáb, 07";
+    QTest::newRow("twelve hours, morning") << "h:nn am/pm" << dt << "9:05 am";
+    QTest::newRow("twelve hours, evening")
+        << "hh:nn A/P" << QDateTime(QDate(2026, 3, 7), QTime(21, 5)) << "09:05 P";
+    QTest::newRow("noon is 12") << "h AM/PM" << QDateTime(QDate(2026, 3, 7), QTime(12, 0)) << "12 PM";
+    QTest::newRow("milliseconds") << "nn:ss.zzz z" << QDateTime(QDate(2026, 3, 7), QTime(9, 5, 3, 7))
+                                  << "05:03.007 7";
+    QTest::newRow("quoted text, unclosed") << "yy 'am/pm" << dt << "26 am/pm";
 }
 
 void TestFormat::formatDateTime() {

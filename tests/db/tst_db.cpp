@@ -116,13 +116,14 @@ void TestDb::fieldsByNameWithoutCase_data() {
     QTest::newRow("the second's spelling finds the first") << "ALIQUOTA" << 1;
     QTest::newRow("another spelling") << "aliquota" << 1;
     QTest::newRow("an unquoted name in lower case") << "base" << 3;
+    QTest::newRow("an accented name in capitals") << "PREÇO" << 4;
 }
 
 void TestDb::fieldsByNameWithoutCase() {
     QFETCH(QString, name);
     QFETCH(int, value);
     Query q(QStringLiteral("Data_Base"));
-    q.setSql(QStringLiteral("select 1 \"Aliquota\", 2 \"ALIQUOTA\", 3 base from dual"));
+    q.setSql(QStringLiteral("select 1 \"Aliquota\", 2 \"ALIQUOTA\", 3 base, 4 \"Preço\" from dual"));
     q.open();
     QCOMPARE(q.fieldByName(name).asInteger(), qint64(value));
     QVERIFY(!q.findField(QStringLiteral("aliquot")));

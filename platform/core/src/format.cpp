@@ -430,8 +430,17 @@ int runLength(const QString& f, int i) {
     return n;
 }
 
-QString pad(int v, int width) {
-    return QString::number(v).rightJustified(width, QLatin1Char('0'));
+// Dates are printed by the thousand on a page run: the digits go straight into the text.
+void appendPadded(QString& out, int v, int width) {
+    if (v < 0) {
+        out += QString::number(v).rightJustified(width, QLatin1Char('0'));
+        return;
+    }
+    char buf[16];
+    const int n = int(std::to_chars(buf, buf + sizeof buf, v).ptr - buf);
+    for (int k = n; k < width; ++k)
+        out += QLatin1Char('0');
+    out += QLatin1StringView(buf, n);
 }
 } // namespace
 
@@ -439,6 +448,7 @@ QString formatDateTime(const QString& format, const QDateTime& dt, const FormatS
     const QDate date = dt.date();
     const QTime time = dt.time();
     QString out;
+    out.reserve(format.size() + 8);
     bool lastWasHour = false;
     const bool twelveHour = format.contains(QLatin1String("am/pm"), Qt::CaseInsensitive) ||
                             format.contains(QLatin1String("a/p"), Qt::CaseInsensitive);
@@ -448,26 +458,27 @@ QString formatDateTime(const QString& format, const QDateTime& dt, const FormatS
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             const int end = format.indexOf(c, i + 1);
             const int stop = end < 0 ? format.size() : end;
-            out += format.mid(i + 1, stop - i - 1);
+            out += QStringView(format).mid(i + 1, stop - i - 1);
             i = stop + 1;
             continue;
         }
-        if (format.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
-            out += time.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm");
+        if (QStringView(format).mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+            // In the case the mask writes it: "AM/PM" gives "PM", "am/pm" gives "pm".
+            out += QStringView(format).mid(time.hour() < 12 ? i : i + 3, 2);
             i += 5;
             continue;
         }
-        if (format.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) {
-            out += time.hour() < 12 ? QStringLiteral("a") : QStringLiteral("p");
+        if (QStringView(format).mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) {
+            out += format[time.hour() < 12 ? i : i + 2];
             i += 3;
             continue;
         }
         const int n = runLength(format, i);
         if (lc == QLatin1Char('d')) {
             if (n == 1)
-                out += QString::number(date.day());
+                appendPadded(out, date.day(), 1);
             else if (n == 2)
-                out += pad(date.day(), 2);
+                appendPadded(out, date.day(), 2);
             else if (n == 3)
                 out += QString::fromUtf8(kShortDays[date.dayOfWeek() - 1]);
             else if (n == 4)
@@ -478,11 +489,11 @@ QString formatDateTime(const QString& format, const QDateTime& dt, const FormatS
             lastWasHour = false;
         } else if (lc == QLatin1Char('m')) {
             if (lastWasHour && n <= 2) {
-                out += n == 1 ? QString::number(time.minute()) : pad(time.minute(), 2);
+                appendPadded(out, time.minute(), n == 1 ? 1 : 2);
             } else if (n == 1)
-                out += QString::number(date.month());
+                appendPadded(out, date.month(), 1);
             else if (n == 2)
-                out += pad(date.month(), 2);
+                appendPadded(out, date.month(), 2);
             else if (n == 3)
                 out += QString::fromUtf8(kShortMonths[date.month() - 1]);
             else
@@ -490,7 +501,7 @@ QString formatDateTime(const QString& format, const QDateTime& dt, const FormatS
             i += n;
             lastWasHour = false;
         } else if (lc == QLatin1Char('y')) {
-            out += n <= 2 ? pad(date.year() % 100, 2) : pad(date.year(), 4);
+            appendPadded(out, n <= 2 ? date.year() % 100 : date.year(), n <= 2 ? 2 : 4);
             i += n;
             lastWasHour = false;
         } else if (lc == QLatin1Char('h')) {
@@ -500,19 +511,19 @@ QString formatDateTime(const QString& format, const QDateTime& dt, const FormatS
                 if (h == 0)
                     h = 12;
             }
-            out += n == 1 ? QString::number(h) : pad(h, 2);
+            appendPadded(out, h, n == 1 ? 1 : 2);
             i += n;
             lastWasHour = true;
         } else if (lc == QLatin1Char('n')) {
-            out += n == 1 ? QString::number(time.minute()) : pad(time.minute(), 2);
+            appendPadded(out, time.minute(), n == 1 ? 1 : 2);
             i += n;
             lastWasHour = false;
         } else if (lc == QLatin1Char('s')) {
-            out += n == 1 ? QString::number(time.second()) : pad(time.second(), 2);
+            appendPadded(out, time.second(), n == 1 ? 1 : 2);
             i += n;
             lastWasHour = false;
         } else if (lc == QLatin1Char('z')) {
-            out += n >= 3 ? pad(time.msec(), 3) : QString::number(time.msec());
+            appendPadded(out, time.msec(), n >= 3 ? 3 : 1);
             i += n;
             lastWasHour = false;
         } else if (lc == QLatin1Char('c') && n == 1) {

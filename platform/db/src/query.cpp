@@ -132,12 +132,12 @@ void Query::open() {
     if (cursor->columnCount() == 0)
         throw DatabaseError(QStringLiteral("A instrução não devolve linhas; use execSql"));
     cursor_ = std::move(cursor);
-    QSet<QString> seen;
     for (int i = 0; i < cursor_->columnCount(); ++i) {
         fields_.push_back(std::unique_ptr<Field>(new Field(this, cursor_->columnName(i), i)));
         // Only the first of names equal but for case: a lookup by name finds that one.
-        if (const QString upper = fields_.back()->fieldName().toUpper(); !seen.contains(upper)) {
-            seen.insert(upper);
+        if (QString folded = fields_.back()->fieldName().toCaseFolded();
+            !fieldByFoldedName_.contains(folded)) {
+            fieldByFoldedName_.insert(std::move(folded), i);
             fieldByExactName_.insert(fields_.back()->fieldName(), i);
         }
     }
@@ -171,6 +171,7 @@ void Query::close() {
     changed_.clear();
     fields_.clear();
     fieldByExactName_.clear();
+    fieldByFoldedName_.clear();
     rows_->clear();
     decoded_.clear();
     decodedRow_ = -1;
@@ -356,14 +357,13 @@ Field* Query::findField(const QString& name) {
     // Fields are looked up by name on every row; the result's own spelling is found without a scan.
     if (const auto it = fieldByExactName_.constFind(name); it != fieldByExactName_.constEnd())
         return fields_[size_t(it.value())].get();
-    for (auto& f : fields_)
-        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0) {
-            // The same spelling is asked again on the next row: found without a scan from then on.
-            // Copied: a name written as a literal in a library lives only while the library is loaded.
-            fieldByExactName_.insert(QString(name.constData(), name.size()), f->index());
-            return f.get();
-        }
-    return nullptr;
+    const auto it = fieldByFoldedName_.constFind(name.toCaseFolded());
+    if (it == fieldByFoldedName_.constEnd())
+        return nullptr;
+    // The same spelling is asked again on the next row: found at once from then on.
+    // Copied: a name written as a literal in a library lives only while the library is loaded.
+    fieldByExactName_.insert(QString(name.constData(), name.size()), it.value());
+    return fields_[size_t(it.value())].get();
 }
 
 Field& Query::fieldByName(const QString& name) {

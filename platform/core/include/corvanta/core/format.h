@@ -43,7 +43,7 @@ std::optional<qint64> strToInt(const QString& text);
 
 //! Formats a date-time with the ERP's specifiers: d dd ddd dddd ddddd (short date) m mm mmm mmmm
 //! yy yyyy h hh n nn s ss z zzz am/pm, "/" and ":" as the settings' separators, quoted text literal.
-//! An "m" right after an hour specifier means minutes.
+//! An "m" right after an hour specifier means minutes; am/pm and a/p print in the case the mask writes them.
 QString formatDateTime(const QString& format, const QDateTime& dt,
                        const FormatSettings& fs = formatSettings());
 //! Short date, plus the long time when the time is not midnight.

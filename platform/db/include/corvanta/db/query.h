@@ -177,6 +177,7 @@ private:
     QStringList paramOrder_; // occurrences, lower case
     std::vector<std::unique_ptr<Field>> fields_;
     QHash<QString, int> fieldByExactName_; // the result's own spellings, and those asked for since
+    QHash<QString, int> fieldByFoldedName_; // the first field of each name, whatever its case
     std::unique_ptr<Cursor> cursor_;
     std::unique_ptr<detail::RowStore> rows_;
     int rowBase_ = 0; // index of the first row held (forward-only walks drop earlier rows)
