@@ -87,6 +87,18 @@ void TestFormat::formatFloat_data() {
     QTest::newRow("half up 1.005") << "0.00" << 1.005 << "1,01";
     QTest::newRow("carry into integer") << "#,##0.00" << 999.999 << "1.000,00";
     QTest::newRow("no decimals rounds") << "0" << 2.5 << "3";
+    // the fifteen significant digits round to even on the exact binary value, then half up
+    QTest::newRow("tie at the 15th digit, even") << "0.00" << 100000000000000.5 << "100000000000000,00";
+    QTest::newRow("tie at the 15th digit, odd") << "0.00" << 100000000000001.5 << "100000000000002,00";
+    QTest::newRow("tie carries to 16 digits") << "0.00" << 999999999999999.5 << "1000000000000000,00";
+    QTest::newRow("below the tie") << "0" << 999999999999999.4 << "999999999999999";
+    QTest::newRow("carry at the 15th digit") << "0.0" << 99999999999999.98 << "100000000000000,0";
+    QTest::newRow("fifteen digits, then more") << "0.0" << 1e15 << "1000000000000000,0";
+    QTest::newRow("smallest ten-thousandth") << "0.0000" << 0.0001 << "0,0001";
+    QTest::newRow("just under a ten-thousandth") << "0.0000" << 9.9999999999999991e-05 << "0,0001";
+    QTest::newRow("half a ten-thousandth") << "0.0000" << 5e-05 << "0,0001";
+    QTest::newRow("more decimals than digits") << "0.00000000000000000000" << 0.3 << "0,30000000000000000000";
+    QTest::newRow("exact binary tie rounds up") << "0.00" << 8.125 << "8,13";
     // negatives and sections
     QTest::newRow("negative") << "#,##0.00" << -1234.5 << "-1.234,50";
     QTest::newRow("negative rounds to zero") << "0.00" << -0.001 << "0,00";

@@ -7,8 +7,11 @@
 #include <charconv>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 
 namespace corvanta::core {
 
@@ -38,6 +41,66 @@ struct Digits {
     }
 };
 
+constexpr std::array<std::uint64_t, 20> kPow10 = [] {
+    std::array<std::uint64_t, 20> p{};
+    p[0] = 1;
+    for (size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
+    return p;
+}();
+
+// The 15 significant digits of a value and its decimal exponent, as printf's "%.14e" gives them (to
+// nearest, ties to even, on the exact binary value), worked out in integers: exact, and a few times
+// faster than printing. False outside the amounts a page prints, which go through the printer instead.
+bool significantDigits(double value, char* digits, int& exp) {
+    if (!(value >= 1e-4 && value < 1e15))
+        return false;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = int(bits >> 52);
+    const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int shift = 1075 - biased; // value = m / 2^shift
+    if (shift < 1 || shift > 100)
+        return false;
+    __extension__ typedef unsigned __int128 U128;
+    // floor(log10(value)) within one, from the binary exponent: 78913 / 2^18 is just under log10(2).
+    int e = ((biased - 1023) * 78913) >> 18;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const int k = 14 - e;
+        if (k < 0 || k > 19)
+            return false;
+        const U128 n = U128(m) * kPow10[k];
+        U128 q = n >> shift;
+        if (q < kPow10[14]) {
+            --e;
+            continue;
+        }
+        if (q >= kPow10[15]) {
+            ++e;
+            continue;
+        }
+        const U128 rem = n - (q << shift);
+        const U128 half = U128(1) << (shift - 1);
+        if (rem > half || (rem == half && (q & 1)))
+            ++q;
+        if (q == kPow10[15]) {
+            q = kPow10[14];
+            ++e;
+        }
+        std::uint64_t v = std::uint64_t(q);
+        for (int i = 13; i >= 1; i -= 2) {
+            const unsigned pair = unsigned(v % 100);
+            v /= 100;
+            digits[i] = char('0' + pair / 10);
+            digits[i + 1] = char('0' + pair % 10);
+        }
+        digits[0] = char('0' + v);
+        exp = e;
+        return true;
+    }
+    return false;
+}
+
 void decimalDigits(double value, int decimals, Digits& d) {
     value = std::fabs(value);
     d.all.clear();
@@ -47,15 +110,23 @@ void decimalDigits(double value, int decimals, Digits& d) {
         d.intBegin = d.point = 0;
         return;
     }
-    // printf's "%.14e" digits, without its locale and format parsing: "d.dddddddddddddde[+-]XX".
-    char buf[64];
-    *std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr = '\0';
     QVarLengthArray<char, 64>& all = d.all;
-    const char* p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            all.append(*p);
-    const int exp = *p == 'e' ? std::atoi(p + 1) : 0;
+    char digits[15];
+    int exp = 0;
+    if (value == 0) {
+        std::fill(std::begin(digits), std::end(digits), '0');
+    } else if (!significantDigits(value, digits, exp)) {
+        // "d.dddddddddddddde[+-]XX", without printf's locale and format parsing.
+        char buf[64];
+        *std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr = '\0';
+        const char* p = buf;
+        int n = 0;
+        for (; *p && *p != 'e'; ++p)
+            if (*p >= '0' && *p <= '9' && n < 15)
+                digits[n++] = *p;
+        exp = *p == 'e' ? std::atoi(p + 1) : 0;
+    }
+    all.append(digits, 15);
     // Value = 0.mant * 10^(exp+1); the decimal point sits after pointPos digits of mant.
     qsizetype pointPos = exp + 1;
     if (pointPos < 0) {
