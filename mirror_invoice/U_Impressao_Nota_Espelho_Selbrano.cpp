@@ -39,6 +39,35 @@ bool Estrangeiro(db::Query& NF) {
     return Txt(NF, QStringLiteral("TIPO_PESSOA")) == QLatin1String("E");
 }
 
+// The item query's columns, found by name once for each invoice's items.
+struct ColunasItem {
+    explicit ColunasItem(db::Query& ITEM)
+        : totalItem(ITEM, QStringLiteral("TOTAL_ITEM")),
+          codigoProduto(ITEM, QStringLiteral("CODIGO_PRODUTO")), descricao(ITEM, QStringLiteral("DESCRICAO")),
+          pesoLiquido(ITEM, QStringLiteral("PESO_LIQUIDO")),
+          codigoClassificacao(ITEM, QStringLiteral("CODIGO_CLASSIFICACAO")),
+          codigoSituacaoTributaria(ITEM, QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")),
+          codigoUnidadeMedida(ITEM, QStringLiteral("CODIGO_UNIDADE_MEDIDA")),
+          quantidade(ITEM, QStringLiteral("QUANTIDADE")),
+          valorUnitario(ITEM, QStringLiteral("VALOR_UNITARIO")),
+          aliquotaIcms(ITEM, QStringLiteral("ALIQUOTA_ICMS")),
+          observacaoCorpo(ITEM, QStringLiteral("observacao_corpo")),
+          descontoSuframa(ITEM, QStringLiteral("DESCONTO_SUFRAMA")), tipo(ITEM, QStringLiteral("TIPO")) {}
+    Coluna totalItem;
+    Coluna codigoProduto;
+    Coluna descricao;
+    Coluna pesoLiquido;
+    Coluna codigoClassificacao;
+    Coluna codigoSituacaoTributaria;
+    Coluna codigoUnidadeMedida;
+    Coluna quantidade;
+    Coluna valorUnitario;
+    Coluna aliquotaIcms;
+    Coluna observacaoCorpo;
+    Coluna descontoSuframa;
+    Coluna tipo;
+};
+
 class EspelhoSelbrano {
 public:
     // classificacao: the run's query of the invoice's tax classifications, prepared at its first use.
@@ -63,36 +92,37 @@ public:
 private:
     void imp(int l, int c, const QString& t) { F->RDprint.Imp(l, c, clNone, t); }
     void impF(int l, int c, quint16 estilo, const QString& t) { F->RDprint.ImpF(l, c, clNone, estilo, t); }
-    QString nf(const char* campo) { return Txt(NF, QString::fromLatin1(campo)); }
+    QString nf(const QString& campo) { return Txt(NF, campo); }
     QString numeroFolha() const { return fmt(QStringLiteral("000000"), F->Numero_Folha); }
 
     void cabecalhoPrimeiraFolha() {
-        impF(4, 5, 8, nf("EMPRESA"));
-        imp(5, 5, nf("EMDERECO"));
+        impF(4, 5, 8, nf(QStringLiteral("EMPRESA")));
+        imp(5, 5, nf(QStringLiteral("EMDERECO")));
         impF(5, 148, 8, fmt(QStringLiteral("000000"), double(Inteiro(NF, QStringLiteral("NOTA_SAIDA")))));
-        imp(6, 5, nf("CIDADE"));
-        imp(7, 5, nf("CNPJ"));
-        imp(8, 5, nf("INSCRICAO_ESTADUAL"));
+        imp(6, 5, nf(QStringLiteral("CIDADE")));
+        imp(7, 5, nf(QStringLiteral("CNPJ")));
+        imp(8, 5, nf(QStringLiteral("INSCRICAO_ESTADUAL")));
         blocoCliente();
     }
 
     void blocoCliente() {
         const bool estrangeiro = Estrangeiro(NF);
-        imp(11, 2, Primeiros(nf("DESCRICAO_NATUREZA_OPERACAO"), 40));
-        imp(11, 62, CodigoOperacao(nf("CODIGO_NATUREZA_OPERACAO")));
-        imp(15, 2, nf("NOME_CLIENTE"));
+        imp(11, 2, Primeiros(nf(QStringLiteral("DESCRICAO_NATUREZA_OPERACAO")), 40));
+        imp(11, 62, CodigoOperacao(nf(QStringLiteral("CODIGO_NATUREZA_OPERACAO"))));
+        imp(15, 2, nf(QStringLiteral("NOME_CLIENTE")));
         imp(15, 110,
             estrangeiro ? QStringLiteral("00.000.000/0000-00")
-                        : CgcFormatado(nf("TIPO_PESSOA"), nf("CGC_CLIENTE")));
-        imp(15, 151, nf("DATA_EMISSAO"));
-        imp(17, 2, nf("ENDERECO_CLIENTE"));
-        imp(17, 90, nf("BAIRRO_CLIENTE"));
-        imp(17, 130, nf("CEP_CLIENTE"));
-        imp(17, 151, nf("DATA_SAIDA"));
-        imp(20, 2, nf("CIDADE_CLIENTE"));
-        imp(20, 75, nf("FONE_CLIENTE"));
-        imp(20, 103, nf("UF_CLIENTE"));
-        imp(20, 115, estrangeiro ? QStringLiteral("ISENTO") : nf("INSCRICAO_ESTADUAL_CLIENTE"));
+                        : CgcFormatado(nf(QStringLiteral("TIPO_PESSOA")), nf(QStringLiteral("CGC_CLIENTE"))));
+        imp(15, 151, nf(QStringLiteral("DATA_EMISSAO")));
+        imp(17, 2, nf(QStringLiteral("ENDERECO_CLIENTE")));
+        imp(17, 90, nf(QStringLiteral("BAIRRO_CLIENTE")));
+        imp(17, 130, nf(QStringLiteral("CEP_CLIENTE")));
+        imp(17, 151, nf(QStringLiteral("DATA_SAIDA")));
+        imp(20, 2, nf(QStringLiteral("CIDADE_CLIENTE")));
+        imp(20, 75, nf(QStringLiteral("FONE_CLIENTE")));
+        imp(20, 103, nf(QStringLiteral("UF_CLIENTE")));
+        imp(20, 115,
+            estrangeiro ? QStringLiteral("ISENTO") : nf(QStringLiteral("INSCRICAO_ESTADUAL_CLIENTE")));
         imp(20, 152,
             core::formatDateTime(QStringLiteral("HH:MM:SS"),
                                  core::fromDayCount(library::DataHoraServidor())));
@@ -105,6 +135,7 @@ private:
         for (; !ITEM.eof(); ITEM.next())
             ++j;
         ITEM.first();
+        ColunasItem col(ITEM);
         folhas_ = (j + kItensPorFolha - 1) / kItensPorFolha;
         int folha = 0;
         int k = 0;
@@ -123,8 +154,8 @@ private:
             }
             ++k;
             ++lidos;
-            linhaItem(ITEM, linha);
-            total += Num(ITEM, QStringLiteral("TOTAL_ITEM"));
+            linhaItem(col, linha);
+            total += Num(col.totalItem);
             if (k == kItensPorFolha && j > kItensPorFolha && lidos < j) {
                 transporta = true;
                 ++linha;
@@ -134,8 +165,8 @@ private:
                 ++folha;
                 anulaTotais();
                 imp(89, 153, numeroDeFolhas(folha));
-                imp(90, 117, nf("NOME_FANTAZIA"));
-                imp(90, 128, nf("PLACA_VEICULO"));
+                imp(90, 117, nf(QStringLiteral("NOME_FANTAZIA")));
+                imp(90, 128, nf(QStringLiteral("PLACA_VEICULO")));
                 imp(90, 151, numeroFolha());
                 F->RDprint.NovaPagina();
                 imp(4, 110, QStringLiteral("XX"));
@@ -151,41 +182,37 @@ private:
         return fmt(QStringLiteral("00"), folha) + QStringLiteral(" / ") + fmt(QStringLiteral("00"), folhas_);
     }
 
-    void linhaItem(db::Query& ITEM, int linha) {
-        const double totalItem = Num(ITEM, QStringLiteral("TOTAL_ITEM"));
+    void linhaItem(ColunasItem& col, int linha) {
+        const double totalItem = Num(col.totalItem);
         const QString valorItem = CompletaEsquerda(fmt(kMoeda, totalItem), 10);
-        if (!Nulo(ITEM, QStringLiteral("CODIGO_PRODUTO"))) {
+        if (!Nulo(col.codigoProduto)) {
             const QString quilos = QStringLiteral("##,###.000");
-            imp(linha, 1,
-                CompletaEsquerda(fmt(QStringLiteral("#####"), Num(ITEM, QStringLiteral("CODIGO_PRODUTO"))),
-                                 5));
-            imp(linha, 11, Primeiros(Txt(ITEM, QStringLiteral("DESCRICAO")), 27));
-            imp(linha, 69, CompletaEsquerda(fmt(quilos, Num(ITEM, QStringLiteral("PESO_LIQUIDO"))), 12));
-            imp(linha, 87, Primeiros(Txt(ITEM, QStringLiteral("CODIGO_CLASSIFICACAO")), 4));
-            imp(linha, 93, Txt(ITEM, QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")));
-            imp(linha, 100, Primeiros(Txt(ITEM, QStringLiteral("CODIGO_UNIDADE_MEDIDA")), 3));
-            imp(linha, 103, CompletaEsquerda(fmt(quilos, Num(ITEM, QStringLiteral("QUANTIDADE"))), 12));
-            imp(linha, 122, CompletaEsquerda(fmt(kMoeda, Num(ITEM, QStringLiteral("VALOR_UNITARIO"))), 9));
+            imp(linha, 1, CompletaEsquerda(fmt(QStringLiteral("#####"), Num(col.codigoProduto)), 5));
+            imp(linha, 11, Primeiros(Txt(col.descricao), 27));
+            imp(linha, 69, CompletaEsquerda(fmt(quilos, Num(col.pesoLiquido)), 12));
+            imp(linha, 87, Primeiros(Txt(col.codigoClassificacao), 4));
+            imp(linha, 93, Txt(col.codigoSituacaoTributaria));
+            imp(linha, 100, Primeiros(Txt(col.codigoUnidadeMedida), 3));
+            imp(linha, 103, CompletaEsquerda(fmt(quilos, Num(col.quantidade)), 12));
+            imp(linha, 122, CompletaEsquerda(fmt(kMoeda, Num(col.valorUnitario)), 9));
             imp(linha, 145, valorItem);
             if (!zonaFranca_)
-                imp(linha, 160,
-                    CompletaEsquerda(fmt(QStringLiteral("#0"), Num(ITEM, QStringLiteral("ALIQUOTA_ICMS"))),
-                                     2));
-        } else if (!Nulo(ITEM, QStringLiteral("observacao_corpo"))) {
-            impF(linha, 2, kPitch20, library::JuntaLinhas(Txt(ITEM, QStringLiteral("observacao_corpo"))));
-            const double desconto = Num(ITEM, QStringLiteral("DESCONTO_SUFRAMA"));
+                imp(linha, 160, CompletaEsquerda(fmt(QStringLiteral("#0"), Num(col.aliquotaIcms)), 2));
+        } else if (!Nulo(col.observacaoCorpo)) {
+            impF(linha, 2, kPitch20, library::JuntaLinhas(Txt(col.observacaoCorpo)));
+            const double desconto = Num(col.descontoSuframa);
             if (desconto != 0)
                 imp(linha, 65, CompletaEsquerda(fmt(kMoeda, desconto), 10));
-        } else if (Num(ITEM, QStringLiteral("TIPO")) == 3) {
+        } else if (Num(col.tipo) == 3) {
             // A charge of the loading list goes on the invoice loaded first only.
             if (Num(NF, QStringLiteral("ORDEM_CARREGAMENTO")) ==
                 Num(NF, QStringLiteral("MENOR_ORDEM_CARREGAMENTO"))) {
-                imp(linha, 11, Primeiros(Txt(ITEM, QStringLiteral("DESCRICAO")), 40));
+                imp(linha, 11, Primeiros(Txt(col.descricao), 40));
                 if (totalItem > 0)
                     imp(linha, 65, valorItem);
             }
         } else {
-            imp(linha, 2, Primeiros(Txt(ITEM, QStringLiteral("DESCRICAO")), 40));
+            imp(linha, 2, Primeiros(Txt(col.descricao), 40));
             if (totalItem > 0)
                 imp(linha, 65, valorItem);
         }
@@ -212,35 +239,33 @@ private:
     }
 
     void totais() {
-        auto valor = [&](const char* campo) {
-            return CompletaEsquerda(fmt(kMoeda, Num(NF, QString::fromLatin1(campo))), 10);
-        };
+        auto valor = [&](const QString& campo) { return CompletaEsquerda(fmt(kMoeda, Num(NF, campo)), 10); };
         const double frete = Num(NF, QStringLiteral("FRETE"));
-        imp(60, 3, valor("BASE_ICMS"));
-        imp(60, 40, valor("IMPOSTO_ICMS"));
-        imp(60, 145, valor("TOTAL_PRODUTOS"));
+        imp(60, 3, valor(QStringLiteral("BASE_ICMS")));
+        imp(60, 40, valor(QStringLiteral("IMPOSTO_ICMS")));
+        imp(60, 145, valor(QStringLiteral("TOTAL_PRODUTOS")));
         const bool semFrete = Num(F->Q_Parametros, QStringLiteral("imprime_frete_nota")) == 0 &&
                               Num(F->Q_Frete, QStringLiteral("tipo_frete")) != 1;
         imp(63, 3,
             semFrete ? CompletaEsquerda(QStringLiteral("0,00"), 10)
                      : CompletaEsquerda(fmt(kMoeda, frete), 10));
-        imp(63, 40, valor("DESPESAS_ACESSORIAS"));
-        imp(63, 110, valor("VALOR_TOTAL_IPI"));
-        imp(63, 145, valor("VALOR_TOTAL"));
-        imp(67, 2, nf("RAZAO_SOCIAL_TRANSPORTADORA"));
-        imp(67, 89, nf("TIPO_FRETE"));
-        imp(67, 105, nf("PLACA_VEICULO"));
-        if (nf("CGC_TRANSPORTADORA") != QLatin1String("."))
-            imp(67, 135, nf("CGC_TRANSPORTADORA"));
-        imp(69, 2, nf("ENDERECO_TRANSPORTADORA"));
-        imp(69, 75, nf("CIDADE_TRANSPORTADORA"));
-        imp(69, 124, nf("UF_TRANSPORTADORA"));
+        imp(63, 40, valor(QStringLiteral("DESPESAS_ACESSORIAS")));
+        imp(63, 110, valor(QStringLiteral("VALOR_TOTAL_IPI")));
+        imp(63, 145, valor(QStringLiteral("VALOR_TOTAL")));
+        imp(67, 2, nf(QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA")));
+        imp(67, 89, nf(QStringLiteral("TIPO_FRETE")));
+        imp(67, 105, nf(QStringLiteral("PLACA_VEICULO")));
+        if (nf(QStringLiteral("CGC_TRANSPORTADORA")) != QLatin1String("."))
+            imp(67, 135, nf(QStringLiteral("CGC_TRANSPORTADORA")));
+        imp(69, 2, nf(QStringLiteral("ENDERECO_TRANSPORTADORA")));
+        imp(69, 75, nf(QStringLiteral("CIDADE_TRANSPORTADORA")));
+        imp(69, 124, nf(QStringLiteral("UF_TRANSPORTADORA")));
         if (!Nulo(NF, QStringLiteral("INSCRICAO_ESTADUAL_TRANSP")) &&
-            nf("INSCRICAO_ESTADUAL_TRANSP") != QLatin1String("0"))
-            imp(69, 135, nf("INSCRICAO_ESTADUAL_TRANSP"));
-        imp(72, 6, nf("QUANTIDADE_VOLUMES"));
-        imp(72, 30, nf("ESPECIE_VOLUMES"));
-        imp(72, 50, nf("MARCA"));
+            nf(QStringLiteral("INSCRICAO_ESTADUAL_TRANSP")) != QLatin1String("0"))
+            imp(69, 135, nf(QStringLiteral("INSCRICAO_ESTADUAL_TRANSP")));
+        imp(72, 6, nf(QStringLiteral("QUANTIDADE_VOLUMES")));
+        imp(72, 30, nf(QStringLiteral("ESPECIE_VOLUMES")));
+        imp(72, 50, nf(QStringLiteral("MARCA")));
         const QString peso = QStringLiteral("###.00");
         if (Estrangeiro(NF))
             imp(72, 90, CompletaEsquerda(fmt(peso, Num(NF, QStringLiteral("PESO_BRUTO"))), 10));
