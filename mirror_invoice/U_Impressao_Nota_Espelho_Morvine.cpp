@@ -44,9 +44,9 @@ bool SoBrancosOuControles(const QString& texto) {
 
 void ImprimeNotaMorvine(TF_Espelho_Nota_Saida*& F, const QString& metodo) {
     db::Query& NF = F->Q_Imprime_Nota;
-    auto imp = [&](int l, int c, const QString& t) { F->RDprint.Imp(l, c, clNone, t); };
-    auto impF = [&](int l, int c, quint16 estilo, const QString& t) {
-        F->RDprint.ImpF(l, c, clNone, estilo, t);
+    auto imp = [&](int l, int c, QString t) { F->RDprint.Imp(l, c, clNone, std::move(t)); };
+    auto impF = [&](int l, int c, quint16 estilo, QString t) {
+        F->RDprint.ImpF(l, c, clNone, estilo, std::move(t));
     };
 
     // Header and customer block.

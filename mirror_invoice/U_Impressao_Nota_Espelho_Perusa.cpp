@@ -171,9 +171,11 @@ public:
     void imprime(const QString& metodo);
 
 private:
-    void imp(int l, int c, const QString& t) { F->RDprint.Imp(l, c, clNone, t); }
-    void impF(int l, int c, quint16 estilo, const QString& t) { F->RDprint.ImpF(l, c, clNone, estilo, t); }
-    void imp(Pos p, const QString& t) { imp(p.linha, p.coluna, t); }
+    void imp(int l, int c, QString t) { F->RDprint.Imp(l, c, clNone, std::move(t)); }
+    void impF(int l, int c, quint16 estilo, QString t) {
+        F->RDprint.ImpF(l, c, clNone, estilo, std::move(t));
+    }
+    void imp(Pos p, QString t) { imp(p.linha, p.coluna, std::move(t)); }
     void imprimeTextoQuebrado(const QString& texto, int coluna);
     void avanca() {
         ++linha;

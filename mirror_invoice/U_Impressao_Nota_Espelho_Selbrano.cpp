@@ -90,8 +90,10 @@ public:
     }
 
 private:
-    void imp(int l, int c, const QString& t) { F->RDprint.Imp(l, c, clNone, t); }
-    void impF(int l, int c, quint16 estilo, const QString& t) { F->RDprint.ImpF(l, c, clNone, estilo, t); }
+    void imp(int l, int c, QString t) { F->RDprint.Imp(l, c, clNone, std::move(t)); }
+    void impF(int l, int c, quint16 estilo, QString t) {
+        F->RDprint.ImpF(l, c, clNone, estilo, std::move(t));
+    }
     QString nf(const QString& campo) { return Txt(NF, campo); }
     QString numeroFolha() const { return fmt(QStringLiteral("000000"), F->Numero_Folha); }
 
@@ -123,9 +125,9 @@ private:
         imp(20, 103, nf(QStringLiteral("UF_CLIENTE")));
         imp(20, 115,
             estrangeiro ? QStringLiteral("ISENTO") : nf(QStringLiteral("INSCRICAO_ESTADUAL_CLIENTE")));
-        imp(20, 152,
-            core::formatDateTime(QStringLiteral("HH:MM:SS"),
-                                 core::fromDayCount(library::DataHoraServidor())));
+        // The server's clock as it reads: no time zone is asked to print it.
+        const auto [dia, hora] = core::dayCountParts(library::DataHoraServidor());
+        imp(20, 152, core::formatDateTime(QStringLiteral("HH:MM:SS"), dia, hora));
     }
 
     void itens() {

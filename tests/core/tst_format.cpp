@@ -53,6 +53,8 @@ private slots:
     void dayCountKeepsTheClockOnDaylightSavingDays();
     void isoDateTimeOnDaylightSavingDays_data();
     void isoDateTimeOnDaylightSavingDays();
+    void dayCountPartsAsTheClockReads_data();
+    void dayCountPartsAsTheClockReads();
     void variantConversions();
 };
 
@@ -204,6 +206,9 @@ void TestFormat::formatDateTime_data() {
     QTest::newRow("seconds") << "hh:nn:ss" << dt << "09:05:03";
     QTest::newRow("short date specifier") << "ddddd" << dt << "07/03/2026";
     QTest::newRow("day name") << "ddd, dd" << dt << "sáb, 07";
+    QTest::newRow("date and time specifier") << "'em' c" << dt << "em 07/03/2026 09:05:03";
+    QTest::newRow("date and time specifier, midnight")
+        << "c" << QDateTime(QDate(2026, 3, 7), QTime(0, 0)) << "07/03/2026";
     QTest::newRow("twelve hours, morning") << "h:nn am/pm" << dt << "9:05 am";
     QTest::newRow("twelve hours, evening")
         << "hh:nn A/P" << QDateTime(QDate(2026, 3, 7), QTime(21, 5)) << "09:05 P";
@@ -242,6 +247,26 @@ void TestFormat::dayCountKeepsTheClockOnDaylightSavingDays() {
     const QDateTime back = fromDayCount(toDayCount(QDateTime(dt.date(), dt.time())));
     QCOMPARE(back.date(), dt.date());
     QCOMPARE(back.time(), dt.time());
+}
+
+// A clock reading is printed as it reads, even one that São Paulo's clock skipped: no zone is asked.
+void TestFormat::dayCountPartsAsTheClockReads_data() {
+    QTest::addColumn<double>("days");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("inside the skipped hour") << 43408 + 0.5 / 24 << "04/11/2018 00:30:00";
+    QTest::newRow("an evening") << 46374.75 << "18/12/2026 18:00:00";
+    QTest::newRow("before day zero") << -1.25 << "29/12/1899 06:00:00";
+}
+
+void TestFormat::dayCountPartsAsTheClockReads() {
+    QFETCH(double, days);
+    QFETCH(QString, expected);
+    FusoSaoPaulo fuso;
+    QVERIFY(FusoSaoPaulo::emVigor());
+    const auto [date, time] = dayCountParts(days);
+    QCOMPARE(
+        corvanta::core::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), date, time, FormatSettings()),
+        expected);
 }
 
 void TestFormat::isoDateTimeOnDaylightSavingDays_data() {

@@ -515,9 +515,23 @@ void appendPadded(QString& out, int v, int width) {
 }
 } // namespace
 
+namespace {
+// Short date, then the long time unless it is midnight; nothing for a day or time that is no value.
+QString dateTimeText(QDate date, QTime time, const FormatSettings& fs) {
+    if (!date.isValid() || !time.isValid())
+        return QString();
+    QString s = formatDateTime(fs.shortDateFormat, date, time, fs);
+    if (time != QTime(0, 0))
+        s += QLatin1Char(' ') + formatDateTime(fs.longTimeFormat, date, time, fs);
+    return s;
+}
+} // namespace
+
 QString formatDateTime(const QString& format, const QDateTime& dt, const FormatSettings& fs) {
-    const QDate date = dt.date();
-    const QTime time = dt.time();
+    return formatDateTime(format, dt.date(), dt.time(), fs);
+}
+
+QString formatDateTime(const QString& format, QDate date, QTime time, const FormatSettings& fs) {
     QString out;
     out.reserve(format.size() + 8);
     bool lastWasHour = false;
@@ -555,7 +569,7 @@ QString formatDateTime(const QString& format, const QDateTime& dt, const FormatS
             else if (n == 4)
                 out += QString::fromUtf8(kLongDays[date.dayOfWeek() - 1]);
             else
-                out += formatDateTime(fs.shortDateFormat, dt, fs);
+                out += formatDateTime(fs.shortDateFormat, date, time, fs);
             i += n;
             lastWasHour = false;
         } else if (lc == QLatin1Char('m')) {
@@ -598,7 +612,7 @@ QString formatDateTime(const QString& format, const QDateTime& dt, const FormatS
             i += n;
             lastWasHour = false;
         } else if (lc == QLatin1Char('c') && n == 1) {
-            out += dateTimeToStr(dt, fs);
+            out += dateTimeText(date, time, fs);
             i += 1;
         } else if (c == QLatin1Char('/')) {
             out += fs.dateSeparator;
@@ -615,12 +629,7 @@ QString formatDateTime(const QString& format, const QDateTime& dt, const FormatS
 }
 
 QString dateTimeToStr(const QDateTime& dt, const FormatSettings& fs) {
-    if (!dt.isValid())
-        return QString();
-    QString s = formatDateTime(fs.shortDateFormat, dt, fs);
-    if (dt.time() != QTime(0, 0))
-        s += QLatin1Char(' ') + formatDateTime(fs.longTimeFormat, dt, fs);
-    return s;
+    return dt.isValid() ? dateTimeText(dt.date(), dt.time(), fs) : QString();
 }
 
 std::optional<QDate> strToDate(const QString& text, const FormatSettings& fs) {

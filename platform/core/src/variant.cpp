@@ -57,7 +57,7 @@ double toDayCount(const QDateTime& dt) {
     return days >= 0 ? double(days) + frac : double(days) - frac;
 }
 
-QDateTime fromDayCount(double days) {
+std::pair<QDate, QTime> dayCountParts(double days) {
     const double whole = std::trunc(days);
     const double frac = std::fabs(days - whole);
     qint64 msecs = qint64(std::llround(frac * 86400000.0));
@@ -68,7 +68,12 @@ QDateTime fromDayCount(double days) {
     }
     // The fraction is the clock's time of day, as toDayCount takes it: not time elapsed since midnight,
     // which differs on the days the clock moves for daylight saving.
-    return localDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msecs)));
+    return {date, QTime::fromMSecsSinceStartOfDay(int(msecs))};
+}
+
+QDateTime fromDayCount(double days) {
+    const auto [date, time] = dayCountParts(days);
+    return localDateTime(date, time);
 }
 
 qint64 Variant::toInt() const {

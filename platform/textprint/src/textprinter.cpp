@@ -24,14 +24,15 @@ struct TextPrinter::Private {
             throw TextPrintError(QStringLiteral("%1: nenhum trabalho de impressão aberto.")
                                      .arg(QString::fromLatin1(operation)));
     }
-    void place(int linha, int coluna, quint32 cor, quint16 estilo, const QString& texto) {
+    void place(int linha, int coluna, quint32 cor, quint16 estilo, QString&& texto) {
         if (linha < 1 || linha > kMaxLine || coluna < 1 || coluna > doc.setup.TamanhoQteColunas)
             return;
         // A literal's characters are copied: they live in the caller's module, which may be unloaded while
         // the job is still kept (the library places texts, the host keeps the job). A text the caller
-        // built is shared as it is.
-        QString proprio = texto.data_ptr().isMutable() ? texto : QString(texto.constData(), texto.size());
-        doc.pages.last().texts.append(PlacedText{linha, coluna, std::move(proprio), estilo, cor});
+        // built is taken as it is.
+        if (!texto.data_ptr().isMutable())
+            texto = QString(texto.constData(), texto.size());
+        doc.pages.last().texts.append(PlacedText{linha, coluna, std::move(texto), estilo, cor});
     }
 };
 
@@ -99,14 +100,15 @@ void TextPrinter::Abrir() {
     d->open = true;
 }
 
-void TextPrinter::Imp(int linha, int coluna, quint32 cor, const QString& texto) {
+// By value: most texts are made for the call, and are moved into the page.
+void TextPrinter::Imp(int linha, int coluna, quint32 cor, QString texto) {
     d->requireOpen("Imp");
-    d->place(linha, coluna, cor, 0, texto);
+    d->place(linha, coluna, cor, 0, std::move(texto));
 }
 
-void TextPrinter::ImpF(int linha, int coluna, quint32 cor, quint16 estilo, const QString& texto) {
+void TextPrinter::ImpF(int linha, int coluna, quint32 cor, quint16 estilo, QString texto) {
     d->requireOpen("ImpF");
-    d->place(linha, coluna, cor, estilo, texto);
+    d->place(linha, coluna, cor, estilo, std::move(texto));
 }
 
 void TextPrinter::NovaPagina() {

@@ -46,6 +46,9 @@ std::optional<qint64> strToInt(const QString& text);
 //! An "m" right after an hour specifier means minutes; am/pm and a/p print in the case the mask writes them.
 QString formatDateTime(const QString& format, const QDateTime& dt,
                        const FormatSettings& fs = formatSettings());
+//! As above, for a calendar day and a clock time as they stand: no time zone is asked about them.
+QString formatDateTime(const QString& format, QDate date, QTime time,
+                       const FormatSettings& fs = formatSettings());
 //! Short date, plus the long time when the time is not midnight.
 QString dateTimeToStr(const QDateTime& dt, const FormatSettings& fs = formatSettings());
 //! Parses a date in the short date format (day, month, year in its order); nullopt when not a date.

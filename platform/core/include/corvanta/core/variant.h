@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <utility>
 #include <variant>
 
 namespace corvanta::core {
@@ -54,5 +55,7 @@ QDateTime parseIsoDateTime(QStringView text);
 //! Day count since 30/12/1899 with the time as fraction, as the ERP's date-time values travel.
 double toDayCount(const QDateTime& dt);
 QDateTime fromDayCount(double days);
+//! The calendar day and the clock time a day count stands for, before they are made a local date-time.
+std::pair<QDate, QTime> dayCountParts(double days);
 
 } // namespace corvanta::core

@@ -39,9 +39,9 @@ public:
     //! Places text with its first character at line and column of the current page, in the default style.
     //! A line outside 1 to 999 or a column outside 1 to `TamanhoQteColunas` drops the text; a long text
     //! may run past the last column. Throws TextPrintError when no job is open.
-    void Imp(int linha, int coluna, quint32 cor, const QString& texto);
+    void Imp(int linha, int coluna, quint32 cor, QString texto);
     //! As `Imp`, with the style bits of estilo (see StyleBit; 0 is the default style).
-    void ImpF(int linha, int coluna, quint32 cor, quint16 estilo, const QString& texto);
+    void ImpF(int linha, int coluna, quint32 cor, quint16 estilo, QString texto);
     //! Ends the current page; later texts go to the next one. Throws TextPrintError when no job is open.
     void NovaPagina();
     //! Ends the job and hands it to the preview (when `OpcoesPreview.Preview` is on) or to the print
