@@ -53,6 +53,7 @@ private slots:
     void unidirectionalWalk();
     void scrolledRowsReadAsFetched_data();
     void scrolledRowsReadAsFetched();
+    void scrolledDatesEachTheirRow();
     void fetchMoreAndRecNo();
     void cachedUpdatesStayLocal();
     void editWithoutCachedUpdatesRefused();
@@ -362,6 +363,22 @@ void TestDb::scrolledRowsReadAsFetched_data() {
                                       << "X'00FF0041'" << int(core::Variant::Type::Bytes) << "00ff0041";
     QTest::newRow("null") << "TEXT"
                           << "NULL" << int(core::Variant::Type::Null) << "";
+}
+
+// Rows whose dates repeat and change, read again backwards: each row gives its own date.
+void TestDb::scrolledDatesEachTheirRow() {
+    execRaw(host_.get(), "CREATE TABLE QUENO__D (I INTEGER, D DATE); INSERT INTO QUENO__D WITH RECURSIVE "
+                         "s(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM s WHERE x < 50) SELECT x, "
+                         "datetime('2026-12-01 08:00:00', '+' || (x / 2 % 3) || ' days') FROM s;");
+    Query q;
+    q.setSql(QStringLiteral("select I, D from queno.d order by I"));
+    q.open();
+    q.last();
+    for (int x = 50; x >= 1; --x, q.prior()) {
+        QCOMPARE(q.fieldByName(QStringLiteral("I")).asInteger(), qint64(x));
+        QCOMPARE(q.fieldByName(QStringLiteral("D")).asDateTime(),
+                 QDateTime(QDate(2026, 12, 1 + x / 2 % 3), QTime(8, 0)));
+    }
 }
 
 // A scrollable query keeps the rows it fetched; read again after moving away (other rows, other

@@ -513,9 +513,7 @@ void appendPadded(QString& out, int v, int width) {
         out += QLatin1Char('0');
     out += QLatin1StringView(buf, n);
 }
-} // namespace
 
-namespace {
 // Short date, then the long time unless it is midnight; nothing for a day or time that is no value.
 QString dateTimeText(QDate date, QTime time, const FormatSettings& fs) {
     if (!date.isValid() || !time.isValid())

@@ -150,9 +150,15 @@ void RowStore::read(int i, QVector<core::Variant>& out) const {
                 tag == Text ? core::Variant(s) : core::Variant(QDateTime::fromString(s, Qt::ISODateWithMs));
             break;
         }
-        case LocalDateTime:
-            out[c] = core::Variant(QDateTime::fromMSecsSinceEpoch(getRaw<qint64>(p), Qt::LocalTime));
+        case LocalDateTime: {
+            const qint64 msecs = getRaw<qint64>(p);
+            if (!lastLocal_.isValid() || msecs != lastLocalMSecs_) {
+                lastLocal_ = QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime);
+                lastLocalMSecs_ = msecs;
+            }
+            out[c] = core::Variant(lastLocal_);
             break;
+        }
         case InvalidDateTime:
             out[c] = core::Variant(QDateTime());
             break;

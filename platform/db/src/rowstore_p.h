@@ -3,6 +3,7 @@
 #include <corvanta/core/variant.h>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QVector>
 
 #include <cstdint>
@@ -38,6 +39,10 @@ private:
     std::uint32_t firstBlock_ = 0; // number of blocks_.front()
     std::deque<Where> rows_;
     QByteArray scratch_;
+    // The local date-time last decoded: the rows of a result mostly share their dates, and making a local
+    // date-time asks the time zone.
+    mutable qint64 lastLocalMSecs_ = 0;
+    mutable QDateTime lastLocal_;
 };
 
 } // namespace corvanta::db::detail
