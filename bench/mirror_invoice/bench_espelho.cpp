@@ -251,7 +251,30 @@ double soConsultas(const QString& path, const Gravacao& g, double* cpu) {
                 livres[it.key()].push_back(std::move(q));
             }
     }
-    std::vector<std::unique_ptr<db::Query>> emUso(g.passos.size());
+    // Which query object each event goes to, settled before the clock starts: the run itself looks
+    // nothing up by the statement's text.
+    std::vector<db::Query*> alvo(g.eventos.size(), nullptr);
+    {
+        std::map<QString, std::vector<db::Query*>> disponiveis;
+        for (auto& [sql, qs] : livres)
+            for (auto& q : qs)
+                disponiveis[sql].push_back(q.get());
+        std::vector<db::Query*> emUso(g.passos.size(), nullptr);
+        for (size_t i = 0; i < g.eventos.size(); ++i) {
+            const Evento& e = g.eventos[i];
+            const QString& sql = g.passos[size_t(e.passo)].sql;
+            db::Query*& q = emUso[size_t(e.passo)];
+            if (e.tipo == Evento::Abre) {
+                q = disponiveis[sql].back();
+                disponiveis[sql].pop_back();
+            }
+            alvo[i] = q;
+            if (e.tipo == Evento::Fecha && q) {
+                disponiveis[sql].push_back(q);
+                q = nullptr;
+            }
+        }
+    }
     std::vector<bool> buscou(g.passos.size(), false);
     core::Variant v;
     auto le = [&v](db::Query& q) {
@@ -262,13 +285,12 @@ double soConsultas(const QString& path, const Gravacao& g, double* cpu) {
     QElapsedTimer t;
     t.start();
     const double cpu0 = cpuSeconds();
-    for (const Evento& e : g.eventos) {
+    for (size_t i = 0; i < g.eventos.size(); ++i) {
+        const Evento& e = g.eventos[i];
         const Passo& p = g.passos[size_t(e.passo)];
-        std::unique_ptr<db::Query>& q = emUso[size_t(e.passo)];
+        db::Query* q = alvo[i];
         switch (e.tipo) {
         case Evento::Abre:
-            q = std::move(livres[p.sql].back());
-            livres[p.sql].pop_back();
             for (const db::BoundParam& b : p.params)
                 q->paramByName(b.name).setValue(b.value);
             if (p.semColunas)
@@ -285,16 +307,13 @@ double soConsultas(const QString& path, const Gravacao& g, double* cpu) {
             le(*q);
             break;
         case Evento::Fecha:
-            if (q) {
+            if (q)
                 q->close();
-                livres[p.sql].push_back(std::move(q));
-            }
             break;
         }
     }
     const double s = t.nsecsElapsed() / 1e9;
     *cpu = cpuSeconds() - cpu0;
-    emUso.clear();
     livres.clear();
     sel.setSql(QStringLiteral("DELETE FROM QUENO.CLAUSULA_IN"));
     sel.execSql();

@@ -173,8 +173,10 @@ void Query::close() {
     fieldByExactName_.clear();
     fieldByFoldedName_.clear();
     rows_->clear();
-    decoded_.clear();
-    decodedRow_ = -1;
+    for (Decoded& d : decoded_) {
+        d.row = -1;
+        d.values.clear();
+    }
     rowBase_ = 0;
     pos_ = 0;
     active_ = false;
@@ -197,8 +199,10 @@ bool Query::fetchOne() {
     }
     rows_->append(row);
     // The row just read is the one most often asked for next: it is kept as its values too.
-    decodedRow_ = fetchedCount() - 1;
-    decoded_ = std::move(row);
+    const int fetched = fetchedCount() - 1;
+    Decoded& d = decoded_[size_t(fetched) % decoded_.size()];
+    d.row = fetched;
+    d.values = std::move(row);
     return true;
 }
 
@@ -301,11 +305,12 @@ const QVector<core::Variant>* Query::rowAt(int row) const {
     if (!changed_.isEmpty())
         if (const auto it = changed_.constFind(row); it != changed_.constEnd())
             return &it.value();
-    if (decodedRow_ != row) {
-        rows_->read(local, decoded_);
-        decodedRow_ = row;
+    Decoded& d = decoded_[size_t(row) % decoded_.size()];
+    if (d.row != row) {
+        rows_->read(local, d.values);
+        d.row = row;
     }
-    return &decoded_;
+    return &d.values;
 }
 
 core::Variant Query::valueAt(int row, int col) const {

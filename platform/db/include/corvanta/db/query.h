@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -176,13 +177,18 @@ private:
     std::vector<std::unique_ptr<Param>> params_;
     QStringList paramOrder_; // occurrences, lower case
     std::vector<std::unique_ptr<Field>> fields_;
-    QHash<QString, int> fieldByExactName_; // the result's own spellings, and those asked for since
+    QHash<QString, int> fieldByExactName_;  // the result's own spellings, and those asked for since
     QHash<QString, int> fieldByFoldedName_; // the first field of each name, whatever its case
     std::unique_ptr<Cursor> cursor_;
     std::unique_ptr<detail::RowStore> rows_;
     int rowBase_ = 0; // index of the first row held (forward-only walks drop earlier rows)
-    mutable QVector<core::Variant> decoded_; // row decodedRow_, as its values
-    mutable int decodedRow_ = -1;
+    // The rows last fetched or read, as their values, each in the slot of its number: a layout walks a
+    // short result again (to count it, then to print it) without decoding it twice.
+    struct Decoded {
+        int row = -1;
+        QVector<core::Variant> values;
+    };
+    mutable std::array<Decoded, 16> decoded_;
     int pos_ = 0;
     bool active_ = false;
     bool eof_ = true;
