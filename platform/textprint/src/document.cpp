@@ -164,17 +164,22 @@ void appendPageText(const Document& doc, int pageIndex, QString& out) {
 
 void appendPageUtf8(const Document& doc, int pageIndex, QByteArray& out) {
     forEachPageLine(doc, pageIndex, [&out](QStringView line) {
-        // Most lines are plain ASCII: their bytes go straight in.
-        if (std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x80; })) {
-            const qsizetype at = out.size();
-            out.resize(at + line.size());
-            char* bytes = out.data() + at;
-            for (qsizetype i = 0; i < line.size(); ++i)
-                bytes[i] = char(line[i].unicode());
-        } else {
-            out += line.toUtf8();
+        // Most lines are plain ASCII: their bytes go straight in, and only a line that is not is encoded.
+        const qsizetype at = out.size();
+        out.resize(at + line.size() + 1);
+        char* bytes = out.data() + at;
+        char16_t all = 0;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const char16_t u = line[i].unicode();
+            all |= u;
+            bytes[i] = char(u);
         }
-        out += '\n';
+        bytes[line.size()] = '\n';
+        if (all >= 0x80) {
+            out.truncate(at);
+            out += line.toUtf8();
+            out += '\n';
+        }
     });
 }
 

@@ -24,6 +24,9 @@ void TextDevice::output(const Document& doc) {
     // Page by page into UTF-8: the whole job is never held twice.
     QByteArray data;
     for (int p = 0; p < doc.pages.size(); ++p) {
+        // The pages of a run are alike: room for all of them, as the first took, is made once.
+        if (p == 1)
+            data.reserve(qsizetype(double(data.size() + 1) * double(doc.pages.size()) * 1.1));
         if (p > 0)
             data += '\f';
         appendPageUtf8(doc, p, data);
