@@ -27,6 +27,29 @@ core::Variant Field::value() const {
     return q_->currentValue(index_);
 }
 
+// A page reads thousands of fields by their type: read in place, not copied first.
+core::Variant::Type Field::dataType() const {
+    return q_->currentRef(index_).type();
+}
+bool Field::isNull() const {
+    return q_->currentRef(index_).isNull();
+}
+QString Field::asString() const {
+    return q_->currentRef(index_).toString();
+}
+double Field::asFloat() const {
+    return q_->currentRef(index_).toDouble();
+}
+qint64 Field::asInteger() const {
+    return q_->currentRef(index_).toInt();
+}
+QDateTime Field::asDateTime() const {
+    return q_->currentRef(index_).toDateTime();
+}
+QByteArray Field::asBytes() const {
+    return q_->currentRef(index_).toBytes();
+}
+
 void Field::setValue(const core::Variant& v) {
     q_->setValueAt(q_->pos_, index_, v);
 }
@@ -311,6 +334,12 @@ const QVector<core::Variant>* Query::rowAt(int row) const {
         d.row = row;
     }
     return &d.values;
+}
+
+const core::Variant& Query::currentRef(int col) const {
+    static const core::Variant nulo;
+    const QVector<core::Variant>* r = rowAt(pos_);
+    return r && col >= 0 && col < r->size() ? r->at(col) : nulo;
 }
 
 core::Variant Query::valueAt(int row, int col) const {

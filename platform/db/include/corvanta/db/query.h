@@ -46,14 +46,14 @@ public:
     QString fieldName() const { return name_; }
     int index() const { return index_; }
     //! The type of the current value (Null for a null value).
-    core::Variant::Type dataType() const { return value().type(); }
-    bool isNull() const { return value().isNull(); }
+    core::Variant::Type dataType() const;
+    bool isNull() const;
     core::Variant value() const;
-    QString asString() const { return value().toString(); }
-    double asFloat() const { return value().toDouble(); }
-    qint64 asInteger() const { return value().toInt(); }
-    QDateTime asDateTime() const { return value().toDateTime(); }
-    QByteArray asBytes() const { return value().toBytes(); }
+    QString asString() const;
+    double asFloat() const;
+    qint64 asInteger() const;
+    QDateTime asDateTime() const;
+    QByteArray asBytes() const;
     //! Changes the current row's local copy (cached updates only; see Query::setValueAt()).
     void setValue(const core::Variant& v);
     //! Text as a grid shows it; with a display format ("#,0.00", "dd/mm/yyyy") when one is set.
@@ -163,6 +163,9 @@ private:
     friend class Field;
     friend class Database;
     core::Variant currentValue(int col) const { return valueAt(pos_, col); }
+    //! The current row's value in place (a null value outside the rows held): read at once, before the
+    //! query moves.
+    const core::Variant& currentRef(int col) const;
     //! The values of a fetched row (0-based), decoded once and kept until another row is asked for;
     //! nullptr outside the rows held.
     const QVector<core::Variant>* rowAt(int row) const;
