@@ -24,7 +24,7 @@ void Param::setValue(const core::Variant& v) {
 }
 
 core::Variant Field::value() const {
-    return q_->currentValue(index_);
+    return q_->currentRef(index_);
 }
 
 // A page reads thousands of fields by their type: read in place, not copied first.
@@ -336,15 +336,14 @@ const QVector<core::Variant>* Query::rowAt(int row) const {
     return &d.values;
 }
 
-const core::Variant& Query::currentRef(int col) const {
+const core::Variant& Query::valueRef(int row, int col) const {
     static const core::Variant nulo;
-    const QVector<core::Variant>* r = rowAt(pos_);
+    const QVector<core::Variant>* r = rowAt(row);
     return r && col >= 0 && col < r->size() ? r->at(col) : nulo;
 }
 
 core::Variant Query::valueAt(int row, int col) const {
-    const QVector<core::Variant>* r = rowAt(row);
-    return r && col >= 0 && col < r->size() ? r->at(col) : core::Variant();
+    return valueRef(row, col);
 }
 
 void Query::setCachedUpdates(bool on) {

@@ -162,11 +162,10 @@ public:
 private:
     friend class Field;
     friend class Database;
-    core::Variant currentValue(int col) const { return valueAt(pos_, col); }
-    //! The current row's value in place (a null value outside the rows held): read at once, before the
-    //! query moves.
-    const core::Variant& currentRef(int col) const;
-    //! The values of a fetched row (0-based), decoded once and kept until another row is asked for;
+    //! A value in place (a null value outside the rows held): read at once, before the query moves.
+    const core::Variant& valueRef(int row, int col) const;
+    const core::Variant& currentRef(int col) const { return valueRef(pos_, col); }
+    //! The values of a fetched row (0-based), decoded once and kept among the last sixteen asked for;
     //! nullptr outside the rows held.
     const QVector<core::Variant>* rowAt(int row) const;
     bool fetchOne();
