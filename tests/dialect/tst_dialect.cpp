@@ -701,6 +701,39 @@ private slots:
         ok("ROWNUM under HAVING",
            "select count(*) n from queno_ven.produto where rownum <= 3 having count(*) > 2", none,
            {QStringLiteral("3")});
+        // Aggregates over every row (OVER ()): as many rows as without them, the same values on each, and
+        // DISTINCT after them
+        ok("whole-result aggregates before DISTINCT",
+           "select * from (select distinct sequencial_produto p, count(*) over () n, max(quantidade) over () "
+           "m, sum(valor_unitario) over () s from queno_ven.item_saida_produto) order by p",
+           none,
+           {QStringLiteral("1|4|10|119.5"), QStringLiteral("2|4|10|119.5"), QStringLiteral("3|4|10|119.5")},
+           {QStringLiteral("P"), QStringLiteral("N"), QStringLiteral("M"), QStringLiteral("S")});
+        ok("whole-result COUNT(*) counts the rows DISTINCT then merges",
+           "select * from (select distinct sequencial_produto p, count(*) over () n from "
+           "queno_ven.item_saida_produto) order by p",
+           none, {QStringLiteral("1|4"), QStringLiteral("2|4"), QStringLiteral("3|4")});
+        ok("whole-result COUNT(DISTINCT), AVG and MIN",
+           "select * from (select count(distinct sequencial_produto) over () d, avg(valor_unitario) over () "
+           "a, min(sequencial_nota_saida) over () f, quantidade from queno_ven.item_saida_produto where "
+           "sequencial_nota_saida = 501) order by quantidade",
+           none, {QStringLiteral("2|16.25|501|3"), QStringLiteral("2|16.25|501|10")});
+        fails("whole-result SUM overflows as NUMBER does",
+              "select sum(x) over () s from (select 9e125 x from dual union all select 9e125 from dual)",
+              none, "ORA-01426");
+        ok("whole-result aggregate over no rows gives no rows",
+           "select count(*) over () n from queno_ven.item_saida_produto where sequencial_nota_saida = 0",
+           none, {});
+        ok("whole-result aggregate in a correlated one-value subquery",
+           "select n.sequencial_nota_saida, (select max(i.quantidade) over () from "
+           "queno_ven.item_saida_produto i where i.sequencial_nota_saida = n.sequencial_nota_saida and "
+           "i.sequencial_produto = 1) q from queno_ven.nota_saida n where n.sequencial_nota_saida in (501, "
+           "503) order by 1",
+           none, {QStringLiteral("501|10"), QStringLiteral("503|1")});
+        ok("whole-result aggregate inside an expression",
+           "select * from (select quantidade - min(quantidade) over () d from queno_ven.item_saida_produto "
+           "where sequencial_nota_saida = 501) order by d",
+           none, {QStringLiteral("0"), QStringLiteral("7")});
         ok("ROWNUM under an analytic function",
            "select max(n) m from (select count(*) over () n from queno_ven.produto where rownum <= 2)", none,
            {QStringLiteral("2")});
@@ -1388,6 +1421,9 @@ private slots:
         QCOMPARE(s.count(QStringLiteral("QUENO_MAT__PKG_SALDO_ESTOQUE__PPL_SALDO_ESTOQUE_ATUAL(")), 2);
         QVERIFY(s.contains(QStringLiteral(":codigo_empresa")));
         QVERIFY(!s.contains(QStringLiteral(":CODIGO_EMPRESA")));
+        // The tables' numbers over every row are aggregates over rows kept once, not SQLite windows.
+        QVERIFY(!s.contains(QStringLiteral(" OVER (")));
+        QCOMPARE(s.count(QStringLiteral(" AS MATERIALIZED (")), 1);
         // The stock function receives today's date without time.
         run(db_, QString::fromUtf8(kReport), reportBinds(1.0, 5.0, {QStringLiteral("11")}, 0, 0, 0));
         QCOMPARE(state_.lastStockDate, today());

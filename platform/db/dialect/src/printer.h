@@ -63,6 +63,14 @@ public:
     QString exprText(int tb, int te) const;
 
     QString selectList(const ast::Block& b, const Scope* sc, bool starInFromOrder);
+    //! One select item as printed: its SQL, and the name it is selected as (empty for a star).
+    struct Item {
+        QString sql;
+        QString name;
+    };
+    //! printWindows false: the SQL of a whole-result window (MAX(x) OVER ()) is left empty.
+    std::vector<Item> selectItems(const ast::Block& b, const Scope* sc, bool starInFromOrder,
+                                  bool printWindows = true);
 
     QString fromItem(const ast::FromItem& f, const Scope* sc);
 
@@ -72,7 +80,8 @@ public:
                       std::vector<const ast::Expr*>& plain, bool& sub, bool& badPlace, bool underOrIn);
     static bool hasMarker(const ast::Expr* e);
 
-    QString block(const ast::Block& b, const Scope* parent, QString* limit);
+    //! alone: b is the whole of its statement or subquery (no set operator, ORDER BY or WITH beside it).
+    QString block(const ast::Block& b, const Scope* parent, QString* limit, bool alone);
 
     // Rewrites a comma join with (+) conditions into LEFT JOINs: the (+) conditions of each optional
     // table go into its ON clause, every other condition stays in WHERE.
