@@ -59,6 +59,8 @@ private slots:
     void editWithoutCachedUpdatesRefused();
     void fieldsAndDisplayText();
     void rejectedStatementCarriesNativeMessage();
+    void statementsLeaveNoReadBehind_data();
+    void statementsLeaveNoReadBehind();
     void attachRefusesOtherSession();
     void detachLeavesConnectionOpen();
     void ownConnectionRunsAfterConnect();
@@ -541,6 +543,55 @@ void TestDb::rejectedStatementCarriesNativeMessage() {
         QVERIFY(e.message().contains(e.nativeMessage()));
     }
     QVERIFY(!q.isActive());
+}
+
+// Whatever a statement ends in, the connection keeps no read transaction behind it: another connection's
+// checkpoint can then take the whole log back (a reader left behind keeps it, and reads an old state).
+void TestDb::statementsLeaveNoReadBehind_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("how"); // 0: read to its end; 1: closed after its first row; 2: executed
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("query read to its end") << QStringLiteral("select n from queno.t") << 0 << false;
+    QTest::newRow("query closed after its first row")
+        << QStringLiteral("select n from queno.t") << 1 << false;
+    QTest::newRow("write") << QStringLiteral("update queno.t set valor = valor") << 2 << false;
+    QTest::newRow("refused by the dialect") << QStringLiteral("select from queno.t") << 0 << true;
+    QTest::newRow("refused by SQLite") << QStringLiteral("select COLUNA_NENHUMA from queno.t") << 0 << true;
+    QTest::newRow("failing on its first row") << QStringLiteral("select n / 0 x from queno.t") << 0 << true;
+}
+
+void TestDb::statementsLeaveNoReadBehind() {
+    QFETCH(QString, sql);
+    QFETCH(int, how);
+    QFETCH(bool, fails);
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open_v2(dir_->filePath(QStringLiteral("t.db")).toUtf8().constData(), &other,
+                             SQLITE_OPEN_READWRITE, nullptr),
+             SQLITE_OK);
+    const auto closeOther = qScopeGuard([&] { sqlite3_close_v2(other); });
+    QCOMPARE(sqlite3_exec(other, "INSERT INTO QUENO__T (N) VALUES (4)", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+
+    Query q;
+    q.setSql(sql);
+    try {
+        if (how == 2) {
+            q.execSql();
+        } else {
+            q.open();
+            if (how == 0)
+                while (!q.eof())
+                    q.next();
+            q.close();
+        }
+        QVERIFY2(!fails, "the statement ran");
+    } catch (const DatabaseError& e) {
+        QVERIFY2(fails, qPrintable(e.message()));
+    }
+
+    int log = -1, done = -1;
+    QCOMPARE(sqlite3_wal_checkpoint_v2(other, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &done), SQLITE_OK);
+    QCOMPARE(log, 0);
 }
 
 void TestDb::attachRefusesOtherSession() {

@@ -85,6 +85,10 @@ struct SqliteState {
     int translationCount = 0;
     dialect::Catalog catalog;
     sqlite3_stmt* schemaVersion = nullptr;
+    // schemaVersion is left stepped, its read transaction open, until a read-only statement's first step:
+    // the statement then runs in the transaction its catalog was checked in, and the file is locked and
+    // checked once instead of twice (the lock alone was some 5% of a run of mirror invoices).
+    bool versionHeld = false;
     QHash<QString, std::vector<sqlite3_stmt*>> idle; // prepared statements by SQLite text
     int idleCount = 0;
 
@@ -144,11 +148,12 @@ struct SqliteState {
 
     // A failed statement in the user's words when the cause is the connection's state (stopped, the
     // file locked by another process or gone) rather than the statement; otherwise e as it is.
-    [[noreturn]] void rethrow(const DatabaseError& e) const {
+    [[noreturn]] void rethrow(const DatabaseError& e) {
         QString context = e.message();
         if (!e.nativeMessage().isEmpty())
             context.chop(e.nativeMessage().size() + 1);
         const int code = sqlite3_extended_errcode(db) & 0xff;
+        releaseVersion(); // after the code is read: the reset clears it
         if (stopped == Stop::Cancelled)
             throw DatabaseError(context,
                                 QStringLiteral("ORA-01013: o usuário solicitou o cancelamento da operação"));
@@ -180,19 +185,29 @@ struct SqliteState {
 
     // The catalog is read again only when PRAGMA schema_version moved (one cheap step per statement).
     void refreshCatalog() {
+        releaseVersion();
         int version = -1;
         if (!schemaVersion)
             sqlite3_prepare_v3(db, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &schemaVersion,
                                nullptr);
-        if (schemaVersion && sqlite3_step(schemaVersion) == SQLITE_ROW)
+        if (schemaVersion && sqlite3_step(schemaVersion) == SQLITE_ROW) {
             version = sqlite3_column_int(schemaVersion, 0);
-        if (schemaVersion)
+            versionHeld = true;
+        } else if (schemaVersion) {
             sqlite3_reset(schemaVersion);
+        }
         if (version == catalog.schemaVersion && version != -1)
             return;
         catalog = dialect::readCatalog(db);
         translations.clear();
         translationCount = 0;
+    }
+
+    void releaseVersion() {
+        if (versionHeld) {
+            sqlite3_reset(schemaVersion);
+            versionHeld = false;
+        }
     }
 
     static dialect::ValueType typeOf(const core::Variant& v) {
@@ -356,6 +371,7 @@ public:
         }
     }
     ~SqliteCursor() override {
+        state_->releaseVersion();
         if (stmt_)
             state_->give(sql_, stmt_);
     }
@@ -374,6 +390,8 @@ private:
         if (!stmt_)
             return false;
         const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+            state_->releaseVersion(); // on an error, once its code is read
         if (rc == SQLITE_DONE) {
             state_->give(sql_, stmt_);
             stmt_ = nullptr;
@@ -445,12 +463,17 @@ public:
     sqlite3* handle() const { return state_->db; }
 
     std::unique_ptr<Cursor> execute(const QString& oracleSql, const QVector<BoundParam>& params) override {
-        const dialect::Translation& translation = state_->translate(oracleSql, params);
-        state_->starting();
         try {
-            return run(translation, oracleSql, params);
-        } catch (const DatabaseError& e) {
-            state_->rethrow(e);
+            const dialect::Translation& translation = state_->translate(oracleSql, params);
+            state_->starting();
+            try {
+                return run(translation, oracleSql, params);
+            } catch (const DatabaseError& e) {
+                state_->rethrow(e);
+            }
+        } catch (...) {
+            state_->releaseVersion();
+            throw;
         }
     }
     void setStatementTimeout(int seconds) override { state_->timeoutSeconds = seconds > 0 ? seconds : 0; }
@@ -477,7 +500,11 @@ private:
             const QString& sql = statements[k];
             sqlite3_stmt* s = state_->take(sql, oracleSql);
             bind(s, params);
-            if (query && k == statements.size() - 1 && sqlite3_column_count(s) > 0)
+            const bool rows = query && k == statements.size() - 1 && sqlite3_column_count(s) > 0;
+            // A statement that writes commits when no other is active: the transaction is not held for it.
+            if (!rows || !sqlite3_stmt_readonly(s))
+                state_->releaseVersion();
+            if (rows)
                 return std::make_unique<SqliteCursor>(state_, sql, oracleSql, s);
             int rc;
             while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
