@@ -3,7 +3,9 @@
 // from its own run, run again in its order with its values and read row by row, with nothing placed.
 //
 // Prints pages per second and bytes per page for each device, and the ratio of the export's time to the
-// time of its queries alone, by the clock and by processor time, each with its goal.
+// time of its queries alone, by the clock and by processor time, each with its goal: the best of the
+// rounds of each, and the middle of the rounds' own ratios (each round runs the queries alone, then each
+// device, so that a round's two sides see the same machine).
 
 #include <demo_database.h>
 #include <espelho_command.h>
@@ -26,6 +28,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -320,6 +323,16 @@ double soConsultas(const QString& path, const Gravacao& g, double* cpu) {
     return s;
 }
 
+// Each run starts from an empty write-ahead log. The runs write (the selection of invoices), and a log
+// that grew across runs makes every later read look it up, so each figure depended on which runs came
+// before it.
+void esvaziaLog(const QString& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_close_v2(db);
+}
+
 struct Medida {
     double segundos = 1e9;
     double cpu = 1e9;
@@ -424,6 +437,7 @@ int main(int argc, char** argv) {
             const Dispositivo* d;
             QString arquivo;
             Medida melhor;
+            std::vector<double> razoes; // each round's processor time over that round's queries alone
         };
         std::vector<Caso> casos;
         for (const Dispositivo& d : todos)
@@ -432,12 +446,14 @@ int main(int argc, char** argv) {
                     {&d,
                      *d.extensao ? dir.filePath(layout + QLatin1Char('.') + QString::fromLatin1(d.extensao))
                                  : QString(),
-                     Medida{}});
+                     Medida{},
+                     {}});
         // The queries alone run again before each round of devices, so that both see the same load of
         // the machine; each figure is the best of its rounds.
         Medida base;
         for (int rodada = 0; rodada < vezes; ++rodada) {
             double cpu = 0;
+            esvaziaLog(path);
             const double s = soConsultas(path, g, &cpu);
             base.segundos = std::min(base.segundos, s);
             base.cpu = std::min(base.cpu, cpu);
@@ -453,10 +469,12 @@ int main(int argc, char** argv) {
                         return std::make_shared<textprint::PdfDevice>(c.arquivo);
                     return std::make_shared<Descarta>();
                 };
+                esvaziaLog(path);
                 const Medida m = exporta(path, dispositivo, layout);
                 c.melhor.segundos = std::min(c.melhor.segundos, m.segundos);
                 c.melhor.cpu = std::min(c.melhor.cpu, m.cpu);
                 c.melhor.paginas = m.paginas;
+                c.razoes.push_back(m.cpu / cpu);
             }
         }
         std::printf("%s: queries alone %zu statements, %lld fetches: %.3f s (processor %.3f s)\n",
@@ -469,6 +487,14 @@ int main(int argc, char** argv) {
                         c.d->rotulo, m.paginas, m.segundos, m.paginas / m.segundos,
                         double(bytes) / std::max(m.paginas, 1), m.segundos / base.segundos, m.cpu,
                         m.cpu / base.cpu);
+            // A slow spell of a shared machine that falls on one side of a round only moves that round's
+            // ratio; the middle of the rounds' ratios is the figure such a spell moves least.
+            std::vector<double> r = c.razoes;
+            std::sort(r.begin(), r.end());
+            const double mediana = r.empty()           ? 0
+                                   : r.size() % 2 == 1 ? r[r.size() / 2]
+                                                       : (r[r.size() / 2 - 1] + r[r.size() / 2]) / 2;
+            std::printf("; median of the rounds' processor ratios %5.2f", mediana);
             if (c.d->meta > 0)
                 std::printf(" (goal: at most %.2f)\n", c.d->meta);
             else
