@@ -721,6 +721,8 @@ private slots:
         fails("whole-result SUM overflows as NUMBER does",
               "select sum(x) over () s from (select 9e125 x from dual union all select 9e125 from dual)",
               none, "ORA-01426");
+        ok("whole-result COUNT(*) alone, over DUAL", "select count(*) over () n from dual", none,
+           {QStringLiteral("1")}, {QStringLiteral("N")});
         ok("whole-result aggregate over no rows gives no rows",
            "select count(*) over () n from queno_ven.item_saida_produto where sequencial_nota_saida = 0",
            none, {});
