@@ -39,13 +39,18 @@ QString numberLiteral(const QString& text) {
     return s->isInt ? QString::number(s->i) : text;
 }
 
+// Oracle's aggregate functions, by their upper-case name.
+bool isAggregateName(const QString& f) {
+    static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
+                                             QStringLiteral("MIN"), QStringLiteral("MAX"),
+                                             QStringLiteral("AVG")};
+    return aggregates.contains(f);
+}
+
 // An aggregate (not analytic) call or an analytic one anywhere in e, not looking into subqueries.
 bool hasCall(const Expr& e, bool analytic) {
     if (e.k == Expr::Call && e.parts.size() == 1) {
-        static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
-                                                 QStringLiteral("MIN"), QStringLiteral("MAX"),
-                                                 QStringLiteral("AVG")};
-        if (analytic ? bool(e.over) : !e.over && aggregates.contains(e.parts[0].norm()))
+        if (analytic ? bool(e.over) : !e.over && isAggregateName(e.parts[0].norm()))
             return true;
     }
     return std::any_of(e.a.begin(), e.a.end(), [&](const ExprP& x) { return hasCall(*x, analytic); });
@@ -57,10 +62,7 @@ QString sameText(const Printer& p, const Expr& e) {
 }
 
 bool isAggregateCall(const Expr& e) {
-    static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
-                                             QStringLiteral("MIN"), QStringLiteral("MAX"),
-                                             QStringLiteral("AVG")};
-    return e.k == Expr::Call && e.parts.size() == 1 && !e.over && aggregates.contains(e.parts[0].norm());
+    return e.k == Expr::Call && e.parts.size() == 1 && !e.over && isAggregateName(e.parts[0].norm());
 }
 
 // An aggregate with an aggregate in its arguments: MAX(COUNT(*)).
@@ -78,11 +80,8 @@ bool itemsHave(const Block& b, bool analytic) {
 
 // An aggregate over every row of the result: MAX(x) OVER (), COUNT(*) OVER ().
 bool isWholeWindow(const Expr& e) {
-    static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
-                                             QStringLiteral("MIN"), QStringLiteral("MAX"),
-                                             QStringLiteral("AVG")};
     return e.k == Expr::Call && e.parts.size() == 1 && e.over && e.over->partition.empty() &&
-           e.over->order.empty() && e.over->frame.isEmpty() && aggregates.contains(e.parts[0].norm()) &&
+           e.over->order.empty() && e.over->frame.isEmpty() && isAggregateName(e.parts[0].norm()) &&
            (e.starArg ? e.a.empty() : e.a.size() == 1 && !hasCall(*e.a[0], true));
 }
 
@@ -1407,9 +1406,7 @@ QString Printer::call(const Expr& e, const Scope* sc) {
     auto literalArg = [&](int i) -> const Expr* {
         return i < n && e.a[size_t(i)]->k == Expr::Str ? e.a[size_t(i)].get() : nullptr;
     };
-    static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
-                                             QStringLiteral("MIN"), QStringLiteral("MAX"),
-                                             QStringLiteral("AVG")};
+    const bool aggregate = isAggregateName(f);
     static const QSet<QString> windows = {QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),
                                           QStringLiteral("DENSE_RANK"), QStringLiteral("LAG"),
                                           QStringLiteral("LEAD"),       QStringLiteral("FIRST_VALUE"),
@@ -1418,21 +1415,21 @@ QString Printer::call(const Expr& e, const Scope* sc) {
     static const QSet<QString> math = {QStringLiteral("ABS"),  QStringLiteral("SIGN"),
                                        QStringLiteral("SQRT"), QStringLiteral("POWER"),
                                        QStringLiteral("EXP"),  QStringLiteral("LN")};
-    if ((e.distinct || e.starArg) && !aggregates.contains(f))
+    if ((e.distinct || e.starArg) && !aggregate)
         unsupported(f + QStringLiteral(" com DISTINCT ou *"));
-    if (e.over && !aggregates.contains(f) && !windows.contains(f))
+    if (e.over && !aggregate && !windows.contains(f))
         unsupported(f + QStringLiteral(" OVER (...)"));
     QString out;
-    if (aggregates.contains(f) && !e.over && nested_.empty() &&
+    if (aggregate && !e.over && nested_.empty() &&
         std::any_of(e.a.begin(), e.a.end(), [](const ExprP& x) { return hasCall(*x, false); }))
         unsupported(QStringLiteral("agregação aninhada (%1)").arg(exprText(e.tb, e.te)));
-    if (aggregates.contains(f) || windows.contains(f)) {
+    if (aggregate || windows.contains(f)) {
         if (windows.contains(f) && !e.over)
             unsupported(f + QStringLiteral(" sem OVER"));
         if (f == QLatin1String("COUNT") && e.starArg)
             out = QStringLiteral("COUNT(*)");
         else {
-            if (aggregates.contains(f))
+            if (aggregate)
                 need(1, 1);
             out = aggregateFunction(f) + QLatin1Char('(') +
                   (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + joined + QLatin1Char(')');
