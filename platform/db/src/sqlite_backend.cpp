@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -463,17 +464,16 @@ public:
     sqlite3* handle() const { return state_->db; }
 
     std::unique_ptr<Cursor> execute(const QString& oracleSql, const QVector<BoundParam>& params) override {
+        // A statement refused before its cursor holds it keeps no read open behind it.
+        auto release = qScopeGuard([this] { state_->releaseVersion(); });
+        const dialect::Translation& translation = state_->translate(oracleSql, params);
+        state_->starting();
         try {
-            const dialect::Translation& translation = state_->translate(oracleSql, params);
-            state_->starting();
-            try {
-                return run(translation, oracleSql, params);
-            } catch (const DatabaseError& e) {
-                state_->rethrow(e);
-            }
-        } catch (...) {
-            state_->releaseVersion();
-            throw;
+            std::unique_ptr<Cursor> cursor = run(translation, oracleSql, params);
+            release.dismiss();
+            return cursor;
+        } catch (const DatabaseError& e) {
+            state_->rethrow(e);
         }
     }
     void setStatementTimeout(int seconds) override { state_->timeoutSeconds = seconds > 0 ? seconds : 0; }
